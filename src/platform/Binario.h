@@ -1,6 +1,9 @@
 #pragma once
-// Little-endian numbers as the data files store them (DBF and DBC headers).
+// Little-endian numbers as the files store them (DBF and DBC headers, the
+// compound file and the workbook inside it).
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace dorvan {
 
@@ -26,5 +29,11 @@ inline void Poe32(void* destino, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
+
+// The same at a position of a byte string.
+inline std::uint16_t Le16(std::string_view s, std::size_t pos) { return Le16(s.data() + pos); }
+inline std::uint32_t Le32(std::string_view s, std::size_t pos) { return Le32(s.data() + pos); }
+inline void Poe16(std::string& s, std::size_t pos, std::uint16_t v) { Poe16(s.data() + pos, v); }
+inline void Poe32(std::string& s, std::size_t pos, std::uint32_t v) { Poe32(s.data() + pos, v); }
 
 } // namespace dorvan
