@@ -2,6 +2,7 @@
 
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
+#include "data/ValoresDBF.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -738,15 +739,16 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
             std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), f.Tamanho);
         campos.push_back(i);
     }
-    const bool oem = h.Idioma == 2 || h.Idioma == 0x25 || (h.Idioma == 0 && dbfComCP850);
+    // The fields as the browser and SQL read them: code page, binary numbers, memos.
+    const LeitorCamposDBF leitor(h, dbfComCP850);
     for (std::int32_t r = 1; r <= n; ++r) {
         readDBF(h, r);
-        std::string rotulo = NulosComoBrancos(VistaCampoDBF(h, kc));
-        if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(VistaCampoDBF(h, kn)), EEspacoOuTab);
-        if (oem) rotulo = OemParaAnsi(rotulo);
+        std::string rotulo = NulosComoBrancos(leitor.Texto(h.RegistroAtual, kc));
+        if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(h.RegistroAtual, kn)), EEspacoOuTab);
         t.Rotulo(r) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
         for (std::size_t j = 0; j < campos.size(); ++j) {
-            double v = LePrefixoNumerico(TiraBrancos(NulosComoBrancos(VistaCampoDBF(h, campos[j])), EEspacoOuTab));
+            double v =
+                LePrefixoNumerico(TiraBrancos(NulosComoBrancos(leitor.Texto(h.RegistroAtual, campos[j])), EEspacoOuTab));
             t.Dado(static_cast<std::int32_t>(j) + 1, r) = std::isfinite(v) ? v : 0;
         }
     }
