@@ -95,6 +95,23 @@ LeituraCampo LeituraDoCampo(const CampoDBF& c) {
     }
 }
 
+int LarguraDoTexto(const CampoDBF& c) {
+    switch (LeituraDoCampo(c)) {
+    case LeituraCampo::Inteiro4:
+        return 11; // -2147483648
+    case LeituraCampo::Duplo:
+        return 24; // -1.2345678901234567e-308
+    case LeituraCampo::Moeda:
+        return 21; // -922337203685477.5808
+    case LeituraCampo::DataHora:
+        return 23; // YYYY-MM-DD HH:MM:SS.mmm
+    case LeituraCampo::Memo:
+        return std::max<int>(c.Tamanho, 30);
+    default:
+        return c.Tamanho;
+    }
+}
+
 std::string TextoDoReal(double d) {
     char b[40];
     auto [p, ec] = std::to_chars(b, b + sizeof b, d);

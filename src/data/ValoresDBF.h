@@ -95,6 +95,10 @@ private:
     std::unique_ptr<ArquivoMemoDBF> memo_;
 };
 
+// The characters the field's text (LeitorCamposDBF::Texto) takes at most: its width,
+// or what a binary number or date-time written out needs (a memo shows its start).
+int LarguraDoTexto(const CampoDBF& c);
+
 // The text of a binary number or date-time value as Texto gives it.
 std::string TextoDoReal(double d);
 // Julian day and milliseconds as "YYYY-MM-DD HH:MM:SS", ".mmm" added when not 0.
