@@ -37,10 +37,15 @@ public:
     AmbienteR Ambiente() const;
     // The window R's printed output goes to (the program's Info, or one of its own).
     TInfo& JanelaSaida();
+    // What the last run showed: its first plot (empty when it drew none) and whether
+    // it showed R's printed output.
+    const std::string& UltimoGrafico() const { return ultimoGrafico_; }
+    bool MostrouSaida() const { return mostrouSaida_; }
 
     // Where the run asks the user; tests answer them directly.
     PerguntasR Perguntas;
-    std::function<std::optional<std::string>(const std::string& pergunta, const std::string& inicial)> EscolheBiblioteca;
+    std::function<std::optional<std::string>(const std::string& pergunta, const std::string& inicial)>
+        EscolheBiblioteca;
 
     QListWidget* ListProg;
     QLabel* lautor;
@@ -63,6 +68,8 @@ private:
     TabelaResultados& t_;
     Configuracao& cfg_;
     TInfo* saida_ = nullptr;
+    std::string ultimoGrafico_;
+    bool mostrouSaida_ = false;
 };
 
 // The chooser of the program (created by LigaComandosR).
