@@ -21,7 +21,7 @@ namespace dorvan::tabulacao {
 namespace {
 
 void FaltaCampo(ResultadoArquivo& r, const std::string& campo, const dbfRecord& h) {
-    r.eventos.push_back({Evento::Mostra, CampoNaoEncontrado(campo, h.Nome), {}, 0});
+    r.eventos.push_back({Evento::Mostra, CampoNaoEncontrado(campo, h.Nome)});
     r.aborta = true;
 }
 
@@ -56,7 +56,7 @@ void Trabalhador::Tabula(const std::string& caminho, ResultadoArquivo& r, const 
     } catch (const Interrompido&) {
         r.aborta = true;
     } catch (const std::exception& e) {
-        r.eventos.push_back({Evento::Mostra, e.what(), {}, 0});
+        r.eventos.push_back({Evento::Mostra, e.what()});
         r.aborta = true;
     }
     MensagensPorFio::coleta = nullptr;
@@ -282,13 +282,11 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
     r.registros = lidos;
     if (!ok) {
         r.aborta = true;
-        r.eventos.push_back({Evento::Log, "*** Erro de CRC no arquivo " + SemPasta(h.Nome) + " ***", {}, 0});
+        r.eventos.push_back({Evento::Log, "*** Erro de CRC no arquivo " + SemPasta(h.Nome) + " ***"});
     }
     auto avisa = [&](TDimensao& d) {
-        if (d.ValoresInvalidos == 0) return;
-        r.eventos.push_back({Evento::ValoresInvalidos, d.PrimeiroInvalido, d.Campo, d.ValoresInvalidos});
-        d.ValoresInvalidos = 0;
-        d.PrimeiroInvalido.clear();
+        std::string texto = TextoValoresInvalidos(d);
+        if (!texto.empty()) r.eventos.push_back({Evento::ValoresInvalidos, std::move(texto)});
     };
     avisa(linha_);
     if (cfg_.coluna) avisa(coluna_);

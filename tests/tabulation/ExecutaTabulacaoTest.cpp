@@ -254,6 +254,16 @@ TEST_F(TabulacaoTeste, DamagedDbcStopsTheRunWithTheCrcLine) {
     EXPECT_EQ(std::find(l.begin(), l.end(), "H.DBF"), l.end());
     EXPECT_EQ(l.back(), "TABULA\xC7\xC3O CANCELADA");
     EXPECT_EQ(msgs.Textos().back(), "Tabula\xE7\xE3o cancelada");
+
+    // A stream cut short: the first message names the file, read on one thread or two.
+    pasta.Grava("dados/G.DBC", b.substr(0, b.size() - 4));
+    for (int threads : {1, 3}) {
+        op.Threads = threads;
+        msgs.Limpa();
+        Roda();
+        ASSERT_FALSE(msgs.Textos().empty());
+        EXPECT_EQ(msgs.Textos().front(), (pasta / "dados/G.DBC") + ": Compr: Dados inv\xE1lidos") << threads;
+    }
 }
 
 TEST_F(TabulacaoTeste, ADbcFailingItsCrcLeavesNothingInTheTableAndTheUserIsToldWhatItHolds) {
@@ -699,7 +709,7 @@ TEST_F(TabulacaoTeste, ValuesThatAreNoNumberAreReportedOncePerFile) {
         op.Threads = threads;
         msgs.Limpa();
         Roda();
-        const std::string aviso = "abc:Valor Inv\xE1lido em VALOR (2 valores inv\xE1lidos)";
+        const std::string aviso = "abc:Valor Inv\xE1lido em VALOR (2 valores inv\xE1lidos: \"abc\", \"x1\")";
         EXPECT_EQ(msgs.Textos(), (Linhas_{aviso, aviso}));
         Linhas_ l = LogSemTempo();
         EXPECT_EQ(Linhas_(l.begin() + 5, l.end()),
@@ -816,6 +826,24 @@ TEST_F(TabulacaoTeste, ARollUpIntoItsOwnRowIsIgnoredWithALogLine) {
     EXPECT_EQ(Linhas(), (Linhas_{"Faixa;Freq\xFC\xEAncia", "Todas;4", "0-19;1", "20+;4", "Total;5"}));
     EXPECT_NE(std::find(log.Linhas().begin(), log.Linhas().end(), "Linha 2: subtotal na linha 2 ignorado"),
               log.Linhas().end());
+}
+
+// A row line that names no table: the message names the DEF line, not an empty table.
+TEST_F(TabulacaoTeste, ARowLineWithoutATableNamesTheDefLine) {
+    GravaDef({"LSemVirgula", "LVazio,RACA", "Adados/*.*"});
+    GravaDados("A.DBF", RegistrosA());
+    op.Arquivos = {"A.DBF"};
+    const struct {
+        const char* titulo; // as the row list shows it
+        const char* mensagem;
+    } casos[] = {{"", "Linha do DEF sem tabela de conversao: LSemVirgula"},
+                 {"Vazio", "Linha do DEF sem tabela de conversao: Vazio,RACA"}};
+    for (const auto& c : casos) {
+        op.Linha = Item(def.ListLinha, c.titulo);
+        msgs.Limpa();
+        EXPECT_EQ(Roda().Fim, FimTabulacao::Dimensao);
+        EXPECT_EQ(msgs.Textos(), Linhas_{c.mensagem});
+    }
 }
 
 TEST_F(TabulacaoTeste, ARunAfterAColumnTableFailedToLoadStartsFromACleanTable) {
