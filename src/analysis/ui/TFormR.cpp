@@ -96,8 +96,7 @@ PerguntasR TFormR::PerguntasPadrao() {
             // Cancel and "OK with nothing marked" differ here: only the first ends the run.
             if (!j.Mostra("Marque Colunas", pergunta, itens, true)) return std::nullopt;
             std::vector<std::int32_t> r;
-            for (int m : j.Marcados())
-                r.push_back(m);
+            for (int m : j.Marcados()) r.push_back(m);
             if (!camposDBF) t_.Selecionadas = r;
             return r;
         };
@@ -144,8 +143,7 @@ void TFormR::FormShow() {
     setWindowTitle(ParaQString(TituloFormR(cfg_.DirR, cfg_.DirRX)));
     const QSignalBlocker bloqueio(ListProg);
     ListProg->clear();
-    for (const std::string& item : ListaEsquemasR(cfg_.DirRX))
-        ListProg->addItem(ParaQString(item));
+    for (const std::string& item : ListaEsquemasR(cfg_.DirRX)) ListProg->addItem(ParaQString(item));
     if (ListProg->count() > 0) ListProg->setCurrentRow(0);
     ListProg->setFocus();
     ListProgClick();
@@ -190,8 +188,7 @@ void TFormR::ListProgDblClick() {
     const ResultadoR r = ColheResultadoR(*preparo, amb);
     TInfo& info = JanelaSaida();
     info.Limpa();
-    for (const std::string& linha : r.linhas)
-        info.AcrescentaLinha(linha);
+    for (const std::string& linha : r.linhas) info.AcrescentaLinha(linha);
     ultimoGrafico_ = r.primeiroGrafico;
     mostrouSaida_ = r.mostrar;
     if (!r.primeiroGrafico.empty() && MostraGraficoR()) MostraGraficoR()(r.primeiroGrafico);
@@ -204,8 +201,8 @@ void TFormR::ListProgDblClick() {
 
 void TFormR::bAbreBiblioClick() {
     const std::string inicial = DiretorioExiste(cfg_.DirRX) ? cfg_.DirRX : cfg_.DirPrograma;
-    const auto pasta =
-        EscolheBiblioteca ? EscolheBiblioteca("Biblioteca de esquemas de an\xE1lise ", inicial) : std::nullopt;
+    const auto pasta = EscolheBiblioteca ? EscolheBiblioteca("Biblioteca de esquemas de an\xE1lise ", inicial)
+                                         : std::nullopt;
     if (!pasta) return;
     cfg_.DirRX = *pasta;
     if (cfg_.DirRX.empty() || cfg_.DirRX.back() != '/') cfg_.DirRX += '/';

@@ -44,8 +44,7 @@ public:
 
     // Where the run asks the user; tests answer them directly.
     PerguntasR Perguntas;
-    std::function<std::optional<std::string>(const std::string& pergunta, const std::string& inicial)>
-        EscolheBiblioteca;
+    std::function<std::optional<std::string>(const std::string& pergunta, const std::string& inicial)> EscolheBiblioteca;
 
     QListWidget* ListProg;
     QLabel* lautor;
