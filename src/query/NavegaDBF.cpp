@@ -249,6 +249,11 @@ std::string GravaCSVDBF(dbfRecord& h, bool DBFcomCP850) {
                 break;
             }
             default:
+                // The binary numbers and date-times of the later versions as R reads them.
+                if (CampoBinario(leitor.Leitura(i))) {
+                    const std::string v = leitor.Texto(h.RegistroAtual, i);
+                    linha += leitor.Leitura(i) == LeituraCampo::DataHora && !v.empty() ? EntreAspasDobradas(v) : v;
+                }
                 break;
             }
         }

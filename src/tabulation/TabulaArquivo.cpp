@@ -187,7 +187,7 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
             return;
         }
         const CampoDBF& c = h.Campo(n);
-        vIncr[k] = VistaCampo(c);
+        vIncr[k] = VistaValor(c);
         temCampo[k] = 1;
         r.decimaisIncr[k] = c.Decimais;
     }

@@ -102,6 +102,35 @@ TEST_F(TabulacaoTeste, SeveralIncrementsTakeTheirFieldsDecimals) {
     EXPECT_EQ(LogSemTempo()[4], "Incremento=Valor");
 }
 
+// A FoxPro file: its binary integer and date-time classify as the values they hold,
+// its currency and integer are summed as such.
+TEST_F(TabulacaoTeste, BinaryFieldsOfALaterVersionClassifyAndSumAsTheirValues) {
+    GravaCnv("ANO.CNV", {"2 4", LinhaCNV("", "1", "Ano 2000", "2000"), LinhaCNV("", "2", "Ano 2024", "2024")});
+    GravaDef({";Teste", "LSexo,SEXO,SEXO.CNV", "LAno,QUANDO,ANO.CNV", "IValor,VALOR", "IDias,DIAS", "Adados/*.*"});
+    auto reg = [](std::int32_t sexo, std::uint32_t dia, std::int64_t valor, std::int32_t dias) {
+        return " " + Bytes32(static_cast<std::uint32_t>(sexo)) + Bytes32(dia) + Bytes32(3600000) +
+               Bytes64(static_cast<std::uint64_t>(valor)) + Bytes32(static_cast<std::uint32_t>(dias));
+    };
+    OpcoesDBF o;
+    o.versao = 0x30;
+    pasta.Grava("dados/F.DBF", MontaDBF({{"SEXO", 'I', 4}, {"QUANDO", 'T', 8}, {"VALOR", 'Y', 8, 4}, {"DIAS", 'I', 4}},
+                                        {reg(1, 2451545, 123456, 2), reg(2, 2460341, -50000, 3),
+                                         reg(1, 2460436, 15000, 10), reg(3, 0, 70000, 1)},
+                                        o));
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Incrementos = {0, Item(def.ListIncr, "Valor"), Item(def.ListIncr, "Dias")};
+    op.Arquivos = {"F.DBF"};
+    Roda();
+    EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Freq\xFC\xEAncia;Valor;Dias", "Masculino;2;13.8456;12", "Feminino;1;-5;3",
+                                 "Total;3;8.8456;15"}));
+    op.Linha = Item(def.ListLinha, "Ano");
+    op.Incrementos = {};
+    op.ModoNaoClassificados = 1;
+    Roda();
+    EXPECT_EQ(Linhas(),
+              (Linhas_{"Ano;Freq\xFC\xEAncia", "Ano 2000;1", "Ano 2024;2", "N\xE3o classificados;1", "Total;4"}));
+}
+
 TEST_F(TabulacaoTeste, ChecksStopTheRunWithTheirMessages) {
     GravaDados("A.DBF", RegistrosA());
     struct Caso {
