@@ -500,16 +500,22 @@ bool CriaLinhasDBF(TabelaResultados& t, const std::string& arquivo, const Escolh
     t.Coluna(0).Largura = h.Campo(k).Tamanho + h.Campo(d).Tamanho + 1;
     const bool oem = TextoEmCP850(h, dbfComCP850);
     std::int32_t lidos = 0;
-    const bool ok = ScanDBF(
-        h,
-        [&](dbfRecord& reg) {
-            if (lidos >= n) return;
-            std::string rotulo = NulosComoBrancos(VistaCampoDBF(reg, k));
-            if (d != k) rotulo += " " + TiraBrancosDir(NulosComoBrancos(VistaCampoDBF(reg, d)), EEspacoOuTab);
-            if (oem) rotulo = OemParaAnsi(rotulo);
-            t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
-        },
-        true);
+    bool ok = false;
+    try {
+        ok = ScanDBF(
+            h,
+            [&](dbfRecord& reg) {
+                if (lidos >= n) return;
+                std::string rotulo = NulosComoBrancos(VistaCampoDBF(reg, k));
+                if (d != k) rotulo += " " + TiraBrancosDir(NulosComoBrancos(VistaCampoDBF(reg, d)), EEspacoOuTab);
+                if (oem) rotulo = OemParaAnsi(rotulo);
+                t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
+            },
+            true);
+    } catch (...) {
+        LiberaTabela(t); // a file cut short, or unreadable, gives no rows either
+        throw;
+    }
     if (!ok) {
         // A damaged file gives no table rather than part of one.
         LiberaTabela(t);

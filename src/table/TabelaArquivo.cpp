@@ -661,6 +661,7 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
         campos.push_back(i);
     }
     const bool oem = h.Idioma == 2 || h.Idioma == 0x25 || (h.Idioma == 0 && dbfComCP850);
+    std::vector<NaoNumericos> naoNumericos(campos.size());
     for (std::int32_t r = 1; r <= n; ++r) {
         readDBF(h, r);
         std::string rotulo = NulosComoBrancos(VistaCampoDBF(h, kc));
@@ -668,16 +669,43 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
         if (oem) rotulo = OemParaAnsi(rotulo);
         t.Rotulo(r) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
         for (std::size_t j = 0; j < campos.size(); ++j) {
-            double v = LePrefixoNumerico(TiraBrancos(NulosComoBrancos(VistaCampoDBF(h, campos[j])), EEspacoOuTab));
-            t.Dado(static_cast<std::int32_t>(j) + 1, r) = std::isfinite(v) ? v : 0;
+            // The table has no missing value: a blank is 0, and so is a text that is
+            // no number, which a number field should never hold (it is counted).
+            const std::string texto = TiraBrancos(NulosComoBrancos(VistaCampoDBF(h, campos[j])), EEspacoOuTab);
+            const std::optional<double> v = texto.empty() ? 0.0 : LeNumeroMaquina(texto);
+            const char tipo = h.Campo(campos[j]).Tipo;
+            if (!v && (tipo == 'N' || tipo == 'F') && naoNumericos[j].quantos++ == 0)
+                naoNumericos[j].primeiro = r;
+            t.Dado(static_cast<std::int32_t>(j) + 1, r) = v && std::isfinite(*v) ? *v : 0;
         }
     }
     for (std::int32_t c = 1; c <= t.NumColunas(); ++c) {
         t.Coluna(c).TipoTotal = TipoTotal::Soma;
         CalculaTotal(t, c);
     }
+    if (DBFIncompleto(h))
+        MensagensAtuais().Mostra(DeUtf8(arquivo) + ": " + MotivoDBFIncompleto(h) + ". A tabela tem os " +
+                                 std::to_string(h.NumRegs) + " registros que ele cont\xE9m.");
+    std::vector<std::pair<std::string, NaoNumericos>> avisos;
+    for (std::size_t j = 0; j < campos.size(); ++j)
+        if (naoNumericos[j].quantos > 0) avisos.emplace_back(h.Campo(campos[j]).Nome, naoNumericos[j]);
+    if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
     CloseDBF(h);
     return true;
+}
+
+std::string TextoNaoNumericos(const std::string& arquivo,
+                              const std::vector<std::pair<std::string, NaoNumericos>>& campos) {
+    std::string texto = DeUtf8(arquivo) + ": valores que n\xE3o s\xE3o n\xFAmeros foram lidos como 0 em";
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const auto& [nome, c] = campos[i];
+        texto += (i == 0 ? " " : "; ") + nome + " (" +
+                 (c.quantos == 1 ? "1 valor, no registro " + std::to_string(c.primeiro)
+                                 : std::to_string(c.quantos) + " valores, o primeiro no registro " +
+                                       std::to_string(c.primeiro)) +
+                 ")";
+    }
+    return texto;
 }
 
 } // namespace dorvan
