@@ -121,8 +121,8 @@ Montagem::Montagem(const std::string& caminhoPrograma, std::vector<std::string> 
     inicio.Executa();
 
     // "Executar tabulação": a DEF given on the command line opens at once, otherwise
-    // the open-DEF dialog asks for one. The current table stays until a run has its
-    // replacement ready; then it is closed (asking to save) and the new one shown.
+    // the open-DEF dialog asks for one. The current table is closed (asking to save)
+    // before the tabulation dialog shows, so a finished run always takes its place.
     {
         const ComandoInicial cmd = InterpretaLinhaComando(j.argumentos, cfg.SQLDisponivel);
         if (cmd.tipo == ComandoInicial::Tipo::DEF) j.defInicial = cmd.arquivo;

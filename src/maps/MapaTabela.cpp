@@ -170,6 +170,8 @@ bool AlternaSelecao(TabelaResultados& t, std::int32_t coluna, std::int32_t linha
     if (!LinhaValida(t, linha) || coluna < 1 || coluna > t.NumColunas()) return false;
     double& d = t.Dado(coluna, linha);
     d = d == 0 ? 1 : 0;
+    // The totals row counts the marked areas as they are marked.
+    CalculaTotal(t, coluna);
     t.Modificada = true;
     return true;
 }

@@ -88,7 +88,8 @@ Identificado Identifica(std::uint32_t valor, std::int32_t numLinhas);
 std::string InformacaoDaLinha(const TabelaResultados& t, std::int32_t linha);
 
 // A left click in selection mode: the row's cell in `coluna` becomes 1 when it was
-// 0, else 0. False when the row or the column is not in the table.
+// 0, else 0, and the column's total follows. False when the row or the column is
+// not in the table.
 bool AlternaSelecao(TabelaResultados& t, std::int32_t coluna, std::int32_t linha);
 
 // The column titled "RAIO" (upper-cased), searched from the last; 0 when none.

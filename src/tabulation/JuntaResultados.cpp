@@ -56,7 +56,9 @@ bool Juncao::Aplica(const Passo& p, ResultadoArquivo* r) {
     // table or the export: the table holds the files read in full, and says so.
     const bool emParte = r->varreu && r->aborta;
     if (r->aberto && !emParte && cfg_.temPeriodo) {
-        std::string digitos = SoDigitos(p.comoEscrito);
+        // The file's own name only: a folder, named in the DEF or above it, may hold
+        // digits ("dados2019v3") that are no part of the period.
+        std::string digitos = SoDigitos(SemPasta(p.texto));
         if (!digitos.empty()) periodos_.push_back(std::move(digitos));
     }
     for (const auto& e : r->eventos) {

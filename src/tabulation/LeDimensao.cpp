@@ -159,12 +159,14 @@ TextoCNV LeTextoCNVOuFalha(const std::string& tabela) {
     if (cab == linhas.size()) Falha(tabela + ": Falta cabecalho (numero de categorias e largura do codigo)");
 
     std::vector<std::string> partes;
+    std::string primeiraInteira;
     for (std::size_t i = 0; i < cabecalho.size();) {
         while (i < cabecalho.size() && cabecalho[i] <= ' ' && cabecalho[i] >= 0)
             ++i;
         std::size_t f = i;
         while (f < cabecalho.size() && !(cabecalho[f] <= ' ' && cabecalho[f] >= 0))
             ++f;
+        if (f > i && partes.empty()) primeiraInteira = cabecalho.substr(i, f - i);
         if (f > i) partes.push_back(cabecalho.substr(i, std::min<std::size_t>(f - i, 4)));
         i = f;
     }
@@ -185,6 +187,11 @@ TextoCNV LeTextoCNVOuFalha(const std::string& tabela) {
             Falha(tabela + ": terceiro parametro <> \"L\" ou \"F\" = " + partes[2]);
     }
     t.NumCategorias = *n;
+    if (primeiraInteira.size() > 4 &&
+        primeiraInteira.find_first_not_of("0123456789") == std::string::npos) {
+        const std::size_t z = primeiraInteira.find_first_not_of('0');
+        t.CategoriasPedidas = z == std::string::npos ? "0" : primeiraInteira.substr(z);
+    }
     t.CompCodigo = static_cast<std::uint16_t>(*largura);
     t.LinhaPrimeiraCategoria = linhas.size();
     for (std::size_t i = cab + 1; i < linhas.size(); ++i) {
@@ -201,8 +208,12 @@ void LeCNV(TDimensao& d, const std::string& tabela, std::int32_t maximo) {
     d.Modo = texto.Modo;
     d.CompCodigo = texto.CompCodigo;
     d.LarguraRotulo = 50;
-    if (texto.NumCategorias > maximo - 1)
-        Falha(tabela + ": Numero de categorias = " + std::to_string(texto.NumCategorias) +
+    // The count is read from four characters, but one written longer that the
+    // dimension cannot take ("99999999") is refused, not read as its first digits.
+    const std::string& escritas = texto.CategoriasPedidas;
+    const bool demais = escritas.size() > 18 || (!escritas.empty() && std::stoll(escritas) > maximo - 1);
+    if (demais || texto.NumCategorias > maximo - 1)
+        Falha(tabela + ": Numero de categorias = " + (demais ? escritas : std::to_string(texto.NumCategorias)) +
               " > m\xE1ximo desta dimens\xE3o que \xE9 " + std::to_string(maximo - 1));
     const auto N = static_cast<std::int32_t>(texto.NumCategorias);
     const std::size_t w = d.CompCodigo;

@@ -108,6 +108,9 @@ bool LeDimensao(std::string_view linha, std::int32_t maximo, TDimensao& d);
 // their comments and trailing blanks removed, empty ones left out.
 struct TextoCNV {
     std::int64_t NumCategorias = 0; // N, the header's first item
+    // The first item whole when it has more than four digits (leading zeros dropped):
+    // the count asked for, which the loader checks against the dimension's maximum.
+    std::string CategoriasPedidas;
     std::uint16_t CompCodigo = 0;   // the code width, its second item
     std::uint8_t Modo = 0;          // as TDimensao::Modo, from the width and the third item
     std::vector<std::string> Linhas;

@@ -457,15 +457,19 @@ TEST_F(TabulacaoTeste, ElapsedTimeCountsFromTheReadingOfTheFiles) {
     EXPECT_EQ(log.Linhas().back(), "Tempo_Decorrido= 0:00");
 }
 
-// The period comes from the files as the DEF (or its list file) names them: the
-// folders above, here ones whose names hold digits, never count.
+// The period comes from the data files' own names: neither the folders above the
+// DEF nor the folders the DEF line or a list line writes count, even with digits.
 TEST_F(TabulacaoTeste, PeriodFooterComesFromTheFilesAsTheDefNamesThem) {
     const std::string inst = "inst 3/v2019";
     std::filesystem::create_directories(pasta.Caminho() / inst / "dados");
+    std::filesystem::create_directories(pasta.Caminho() / inst / "Adados2019v3");
     pasta.Grava(inst + "/SEXO.CNV", "2 1\r\n" + LinhaCNV("", "1", "Masculino", "1") + "\r\n");
     pasta.Grava(inst + "/dados/ANOS.LST", "dados\\DO04*.DBF\r\n");
+    pasta.Grava(inst + "/dados/V3.LST", "Adados2019v3\\DO19*.DBF\r\n");
     for (const char* n : {"DO0411.DBF", "DO0412.DBF", "DO0501.DBF"})
         pasta.Grava(inst + "/dados/" + n, MontaRegistros(RegistrosA()));
+    for (const char* n : {"DO1901.DBF", "DO1902.DBF", "DO1903.DBF"})
+        pasta.Grava(inst + "/Adados2019v3/" + n, MontaRegistros(RegistrosA()));
     struct Caso {
         const char* curinga;
         std::vector<std::string> arquivos; // empty: every file the wildcard lists
@@ -473,6 +477,8 @@ TEST_F(TabulacaoTeste, PeriodFooterComesFromTheFilesAsTheDefNamesThem) {
     } casos[] = {
         {"Adados\\DO*.DBF", {}, "Fonte: SIM, per\xEDodo Nov/2004-Jan/2005"},
         {"Adados/*.LST", {"ANOS.LST"}, "Fonte: SIM, per\xEDodo Nov-Dez/2004"},
+        {"AAdados2019v3\\DO*.DBF", {}, "Fonte: SIM, per\xEDodo Jan-Mar/2019"},
+        {"Adados/*.LST", {"V3.LST"}, "Fonte: SIM, per\xEDodo Jan-Mar/2019"},
     };
     for (const auto& c : casos) {
         const std::string arquivo = pasta.Grava(

@@ -81,6 +81,13 @@ TEST_F(TabelaCNV, LoaderMessages) {
         {{"5 2 Q"}, MaximoLinhas, t + ": terceiro parametro <> \"L\" ou \"F\" = Q"},
         {{"5 2 XYZW9"}, MaximoLinhas, t + ": terceiro parametro <> \"L\" ou \"F\" = XYZW"},
         {{"6000 2"}, MaximoColunas, t + ": Numero de categorias = 6000 > m\xE1ximo desta dimens\xE3o que \xE9 5999"},
+        // A count written longer than four digits is checked whole, not as its first four.
+        {{"99999999 2"}, MaximoLinhas,
+         t + ": Numero de categorias = 99999999 > m\xE1ximo desta dimens\xE3o que \xE9 199000"},
+        {{"0012345 2 L"}, MaximoColunas,
+         t + ": Numero de categorias = 12345 > m\xE1ximo desta dimens\xE3o que \xE9 5999"},
+        {{"123456789012345678901 2"}, MaximoLinhas,
+         t + ": Numero de categorias = 123456789012345678901 > m\xE1ximo desta dimens\xE3o que \xE9 199000"},
         {{"5 2", LinhaCNV("", "6", "Seis", "01")}, MaximoLinhas, t + " : Indice nao valido na linha 6"},
         {{"5 2", LinhaCNV("", "0", "Zero", "01")}, MaximoLinhas, t + " : Indice nao valido na linha 0"},
         {{"5 2", "   1x"}, MaximoLinhas, t + " : Indice nao valido na linha 1x"},

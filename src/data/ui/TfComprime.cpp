@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -186,14 +187,14 @@ TfComprime::TfComprime(QWidget* pai) : QDialog(pai) {
     });
     connect(DBFDrive, &QComboBox::activated, this, [this] { EscolheDrive(DBFDrive, DBFDir, true); });
     connect(DBCDrive, &QComboBox::activated, this, [this] { EscolheDrive(DBCDrive, DBCDir, false); });
-    connect(DBFDir, &QTreeView::clicked, this,
-            [this](const QModelIndex& i) { EscolhePasta(DBFDir, pastas_->filePath(i), true); });
-    connect(DBCDir, &QTreeView::clicked, this,
-            [this](const QModelIndex& i) { EscolhePasta(DBCDir, pastas_->filePath(i), false); });
-    connect(DBFDir, &QTreeView::activated, this,
-            [this](const QModelIndex& i) { EscolhePasta(DBFDir, pastas_->filePath(i), true); });
-    connect(DBCDir, &QTreeView::activated, this,
-            [this](const QModelIndex& i) { EscolhePasta(DBCDir, pastas_->filePath(i), false); });
+    // The folder under the cursor is the chosen one, whether a click, the arrow keys
+    // or typing its first letters moved there.
+    connect(DBFDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid()) EscolhePasta(DBFDir, pastas_->filePath(i), true);
+    });
+    connect(DBCDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid()) EscolhePasta(DBCDir, pastas_->filePath(i), false);
+    });
     connect(DBFList, &QListWidget::itemSelectionChanged, this, [this] { PegaMarcas(); });
     connect(DBCList, &QListWidget::itemSelectionChanged, this, [this] { PegaMarcas(); });
     // The name comes from the list behind the row: a file name that is not valid

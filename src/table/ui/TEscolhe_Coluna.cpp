@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +31,15 @@ TEscolhe_Coluna::TEscolhe_Coluna(QWidget* pai) : QDialog(pai) {
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bCancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    // In a single choice the selected entry is the one that shows the focus, whichever
+    // way it was chosen.
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& escolhidas) {
+                if (ListBox1->selectionMode() != QAbstractItemView::SingleSelection || escolhidas.isEmpty()) return;
+                const QModelIndex i = escolhidas.indexes().constLast();
+                if (i != ListBox1->currentIndex() || ListBox1->selectedItems().size() > 1)
+                    ListBox1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+            });
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(bOK);
@@ -54,7 +64,9 @@ bool TEscolhe_Coluna::Mostra(const std::string& titulo, const std::string& pergu
     ListBox1->setSelectionMode(varios ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     for (const auto& item : itens) ListBox1->addItem(ParaQString(item));
     ListBox1->clearSelection();
-    ListBox1->setCurrentRow(-1);
+    // A single choice starts on the first entry, selected: the entry that shows the
+    // focus is the one Enter takes. Marks start with none.
+    ListBox1->setCurrentRow(varios || itens.empty() ? -1 : 0);
     return exec() == QDialog::Accepted;
 }
 

@@ -498,11 +498,15 @@ int LarguraDoCaractere(const QFontMetrics& fm, int c) {
     return fm.horizontalAdvance(c == 0 ? QLatin1Char('B') : QLatin1Char('0'));
 }
 
-// Room a value's text takes in a cell: its laid-out width, the style's margin on each
-// side (3 pixels) and the grid line.
+// Room a text takes in a cell: its laid-out width, the style's margin on each side
+// (3 pixels) and the grid line.
+int LarguraDoTexto(bool negrito, const QString& texto) {
+    const double largura = QFontMetricsF(FonteGrade(negrito)).horizontalAdvance(texto);
+    return static_cast<int>(std::ceil(largura)) + 2 * 3 + 1;
+}
+
 int LarguraDoValor(bool negrito, double valor, int decimais) {
-    const double texto = QFontMetricsF(FonteGrade(negrito)).horizontalAdvance(NumeroUsuario(valor, decimais));
-    return static_cast<int>(std::ceil(texto)) + 2 * 3 + 1;
+    return LarguraDoTexto(negrito, NumeroUsuario(valor, decimais));
 }
 
 // The column's printed width on screen, widened where a value would not fit: a number
@@ -511,7 +515,11 @@ int LarguraDaColuna(const QFontMetrics& fm, const TabelaResultados& t, int c) {
     const ColunaResultados& col = t.Coluna(c);
     int largura = std::max(LarguraDoCaractere(fm, c) * col.Largura + 5,
                            fm.horizontalAdvance(ParaQString(col.NomeColuna)) + 18);
-    if (c == 0 || t.NumLinhas < 1) return largura;
+    if (c == 0) {
+        // Short labels ("1", "r1") leave the totals row's bold "Total" its room too.
+        return std::max(largura, LarguraDoTexto(true, QStringLiteral("Total")));
+    }
+    if (t.NumLinhas < 1) return largura;
     double menor = t.Dado(c, 1), maior = menor;
     for (std::int32_t r = 2; r <= t.NumLinhas; ++r) {
         menor = std::min(menor, t.Dado(c, r));

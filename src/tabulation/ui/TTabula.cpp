@@ -356,7 +356,7 @@ void TTabula::ExecuteClick() {
     });
     progresso_ = &progresso;
     ocupado_ = true;
-    // The run fills a table of its own: the open one stays until this one is ready.
+    // The run fills a table of its own: a cancelled or failed run leaves the table as it was.
     TabelaResultados nova;
     LogExecucao logNovo;
     {
@@ -378,7 +378,6 @@ void TTabula::ExecuteClick() {
     // A written export unticks "&Salvar registros" also when every row was suppressed.
     if (!resultado_.ArquivoExportado.empty()) cbGrava->setChecked(false);
     if (resultado_.Fim != FimTabulacao::Pronta) return;
-    if (AntesDeSubstituir && !AntesDeSubstituir()) return;
     TabelaAtual() = std::move(nova);
     LogAtual().DefineLinhas(logNovo.Linhas());
     QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
@@ -538,7 +537,7 @@ bool TTabula::EscolheCampos(const std::vector<std::string>& campos, std::vector<
 
 void TTabula::MostraExportacao(const std::string& nome) { ligacoes_.AbreNoBrowser(nome); }
 
-bool AbreTabulacao(const std::string& arquivoDef, QWidget* pai, const std::function<bool()>& antesDeSubstituir) {
+bool AbreTabulacao(const std::string& arquivoDef, QWidget* pai, const std::function<bool()>& antesDeMostrar) {
     if (!Tabula) throw std::logic_error("AbreTabulacao: the tabulation dialog was not built");
     try {
         Tabula->CarregaDEF(arquivoDef, ConfiguracaoAtual().SQLDisponivel);
@@ -552,12 +551,10 @@ bool AbreTabulacao(const std::string& arquivoDef, QWidget* pai, const std::funct
         if (pai && !Tabula->Def().Titulo1.empty())
             pai->window()->setWindowTitle(ParaQString(("Dorvan: " + Tabula->Def().Titulo1).substr(0, 88)));
     };
+    if (antesDeMostrar && !antesDeMostrar()) return false;
     titulo();
     Tabula->setWindowState(Qt::WindowNoState);
-    Tabula->AntesDeSubstituir = antesDeSubstituir;
-    const int fim = Tabula->exec();
-    Tabula->AntesDeSubstituir = nullptr;
-    if (fim != QDialog::Accepted) return false;
+    if (Tabula->exec() != QDialog::Accepted) return false;
     titulo(); // closing the replaced table reset the caption
     TabelaAtual().Modificada = true;
     if (Log && LogAtual().MostraAoAbrir()) {
@@ -567,7 +564,7 @@ bool AbreTabulacao(const std::string& arquivoDef, QWidget* pai, const std::funct
     return true;
 }
 
-bool ComandoTabulacao(QWidget* pai, const std::function<bool()>& antesDeSubstituir) {
+bool ComandoTabulacao(QWidget* pai, const std::function<bool()>& antesDeMostrar) {
     TAbreDEF abre(pai);
     // The folder of the DEF in use; before the first one, the data folder of the settings.
     if (Tabula && !Tabula->Def().PastaDEF.empty())
@@ -577,7 +574,7 @@ bool ComandoTabulacao(QWidget* pai, const std::function<bool()>& antesDeSubstitu
     if (abre.exec() != QDialog::Accepted) return false;
     std::string arquivo = abre.ArquivoEscolhido();
     if (arquivo.empty() || ResolveNome(arquivo).empty()) return false;
-    return AbreTabulacao(arquivo, pai, antesDeSubstituir);
+    return AbreTabulacao(arquivo, pai, antesDeMostrar);
 }
 
 } // namespace dorvan

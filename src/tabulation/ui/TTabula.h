@@ -76,10 +76,6 @@ public:
 
     // The answer of the export's save dialog (tests); unset, the dialog asks.
     std::function<bool(std::string&)> PerguntaArquivoSaida;
-    // Set by the tabulation command for one showing: runs when a run has its table
-    // ready, before that table takes the place of the open one (the main window
-    // offers to save and closes its table there); false keeps the open table.
-    std::function<bool()> AntesDeSubstituir;
     int Threads = 0;
 
     QListWidget* ListLinha;
@@ -142,14 +138,14 @@ extern TTabula* Tabula;
 // The tabulation command from a DEF path (Tabula must exist): reads the DEF (the same path keeps the
 // choices), shows the dialog and returns true when a run left a table in
 // TabelaAtual(). A file without row variables opens nothing and the open table
-// stays. antesDeSubstituir runs once a run's table is ready, before it replaces the
-// open one (the main window offers to save and closes its table there); false from
-// it keeps the open table and drops the new one.
+// stays. antesDeMostrar runs before the dialog is shown (the main window offers to
+// save and closes its table there, so a finished run is never refused); false from
+// it ends the command with the open table kept.
 bool AbreTabulacao(const std::string& arquivoDef, QWidget* pai = nullptr,
-                   const std::function<bool()>& antesDeSubstituir = {});
+                   const std::function<bool()>& antesDeMostrar = {});
 
 // The command "E&xecutar tabulação": asks for the DEF with the open-DEF dialog first,
 // starting in the DEF folder in use or, before the first DEF, in the data folder.
-bool ComandoTabulacao(QWidget* pai = nullptr, const std::function<bool()>& antesDeSubstituir = {});
+bool ComandoTabulacao(QWidget* pai = nullptr, const std::function<bool()>& antesDeMostrar = {});
 
 } // namespace dorvan

@@ -3,6 +3,7 @@
 #include "app/ui/ProgramaMontado.h"
 
 #include "platform/db/BancoDados.h"
+#include "table/ui/GradeFixa.h"
 #include "tabulation/ui/TTabula.h"
 
 #include <QAction>
@@ -51,4 +52,54 @@ TEST(Tabulacao, ImportaDadosWritesTheDefsQueryIntoTheNamedFileAndListsIt) {
     ASSERT_TRUE(visivel) << "\"Importa dados\" is offered with the DEF's query; " << e.Descreve();
     EXPECT_TRUE(std::filesystem::exists(dbf)) << e.Descreve();
     EXPECT_EQ(listados, QStringList{QStringLiteral("DADOS2020.DBF")}) << e.Descreve();
+}
+
+namespace {
+
+// Answers "Salvar Tabela Atual?" with sim and notes whether the tabulation dialog had
+// already come up when it was asked.
+class MensagensSalvar : public MensagensCancela {
+public:
+    MensagensSalvar(bool sim, const bool& dialogoVisto) : sim_(sim), dialogoVisto_(dialogoVisto) {}
+    bool depoisDoDialogo = false;
+    bool SimOuNao(const std::string& titulo, const std::string& texto) override {
+        MensagensCancela::SimOuNao(titulo, texto);
+        depoisDoDialogo = depoisDoDialogo || dialogoVisto_;
+        return sim_;
+    }
+
+private:
+    bool sim_;
+    const bool& dialogoVisto_;
+};
+
+} // namespace
+
+// "Executar tabulação" over a modified table asks to save it before the tabulation
+// dialog shows: "Sim" with the save dialog cancelled keeps the table and shows no
+// tabulation dialog; "Não" lets the run replace it, with no question after the run.
+TEST(Tabulacao, SavingTheOpenTableIsAskedBeforeTheDialogSoARunIsNeverThrownAway) {
+    for (const bool sim : {true, false}) {
+        Prepara(Estado::ComTabela);
+        TabelaResultados& t = Principal().Tabela();
+        t.Modificada = true;
+        bool rodou = false;
+        MensagensSalvar m(sim, rodou);
+        UsaMensagens usa(m);
+        const Efeito e = TabulaAmostra({}, nullptr, &rodou);
+        EXPECT_EQ(m.textos, std::vector<std::string>{"Salvar Tabela Atual?"}) << sim << ": " << e.Descreve();
+        EXPECT_FALSE(m.depoisDoDialogo) << sim << ": asked after the tabulation dialog came up";
+        if (sim) {
+            EXPECT_FALSE(rodou) << "the save was cancelled: no tabulation dialog";
+            EXPECT_EQ(t.NumLinhas, 4);
+            EXPECT_EQ(t.Rotulo(1), "11 Norte");
+            EXPECT_TRUE(t.Modificada);
+        } else {
+            EXPECT_TRUE(rodou);
+            EXPECT_GT(t.NumLinhas, 0);
+            EXPECT_NE(t.Rotulo(1), "11 Norte") << "the run's table was thrown away";
+            EXPECT_TRUE(Principal().StringGrid1->isVisible());
+        }
+    }
+    Prepara(Estado::SemTabela);
 }

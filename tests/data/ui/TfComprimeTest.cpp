@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,36 @@ TEST(TfComprime, CompressAbortCheckAndRemoveDrivenThroughTheWindow) {
     EXPECT_TRUE(fs::exists(pasta / "dbf/c.dbf"));
     EXPECT_EQ(msg.Textos(), (std::vector<std::string>{
                                 "Aten\xE7\xE3o! c.dbf n\xE3o foi comprimido ainda! Deseja comprimi-lo agora?"}));
+}
+
+// The arrow keys move through the folder trees as a click does: the file list beside
+// each tree shows the folder now under the cursor.
+TEST(TfComprime, MovingThroughAFolderTreeWithTheKeyboardListsThatFolder) {
+    teste::PastaTemporaria pasta;
+    for (const char* p : {"a", "b", "c"})
+        fs::create_directory(pasta / p);
+    pasta.Grava("a/um.dbf", teste::MontaDBF({{"X", 'C', 1}}, {"1"}));
+    pasta.Grava("b/dois.dbf", teste::MontaDBF({{"X", 'C', 1}}, {"2"}));
+    pasta.Grava("b/dois.dbc", "");
+    TfComprime janela;
+    janela.DefineDiretorios(pasta / "a", pasta / "c");
+    janela.show();
+    ASSERT_EQ(Itens(janela.DBFList), QStringList{"um.dbf"});
+    for (QTreeView* arvore : {janela.DBFDir, janela.DBCDir}) {
+        const QString vizinha = QString::fromStdString(pasta / "b");
+        // The folder's siblings are read in the background: wait until "b" is a key away.
+        auto caminho = [](const QModelIndex& i) { return i.data(QFileSystemModel::FilePathRole).toString(); };
+        const int tecla = arvore == janela.DBFDir ? Qt::Key_Down : Qt::Key_Up;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex i = arvore->currentIndex();
+            return caminho(tecla == Qt::Key_Down ? arvore->indexBelow(i) : arvore->indexAbove(i)) == vizinha;
+        })) << arvore->objectName().toStdString();
+        arvore->setFocus();
+        QTest::keyClick(arvore, static_cast<Qt::Key>(tecla));
+        EXPECT_EQ(caminho(arvore->currentIndex()), vizinha);
+    }
+    EXPECT_EQ(Itens(janela.DBFList), QStringList{"dois.dbf"});
+    EXPECT_EQ(Itens(janela.DBCList), QStringList{"dois.dbc"});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/DirigeJanelas.h"
 #include "table/Configuracao.h"
 #include "table/TabelaTeste.h"
+#include "table/ui/ModeloTabela.h"
 #include "table/ui/TForm1.h"
 
 #include <QAction>
@@ -185,6 +186,23 @@ TEST(ComandosSetas, SelectionModeFindsOrAddsItsColumnAndTogglesOff) {
     EXPECT_FALSE(Mapa->Acao(QStringLiteral("SelecionarAreas1"))->isChecked());
     c.Aciona("SelecionarAreas1");
     EXPECT_EQ(c.t.NumColunas(), 4);
+}
+
+// Areas marked in selection mode are counted in the totals row the main grid shows
+// under "Selecionada", as they are marked and unmarked.
+TEST(ComandosSetas, MarkedAreasAreCountedInTheSelectionColumnsTotal) {
+    Cenario c;
+    c.Aciona("SelecionarAreas1");
+    ASSERT_EQ(Mapa->ColunaSelecao, 4);
+    auto total = [&c] { return c.f->Modelo->data(c.f->Modelo->index(1, 4), Qt::DisplayRole).toString(); };
+    const PontoTela norte = GeoParaTela(Mapa->Vista, 250, 250), sul = GeoParaTela(Mapa->Vista, 750, 250);
+    for (const auto& [p, esperado] : std::vector<std::pair<PontoTela, const char*>>{
+             {norte, "1"}, {sul, "2"}, {norte, "1"}}) {
+        Mapa->MouseDown(Qt::LeftButton, {p.X, p.Y});
+        Mapa->MouseUp(Qt::LeftButton, {p.X, p.Y});
+        EXPECT_EQ(total(), QString::fromLatin1(esperado));
+        EXPECT_EQ(c.t.Coluna(4).Total, std::stod(esperado));
+    }
 }
 
 TEST(ComandosSetas, DistanceColumnFromTheReleasedPixel) {

@@ -33,9 +33,10 @@ struct Visto {
     int marcadosAntes = -1;
 };
 
-// Marks the given rows (0-based) of the chooser that shows, then closes it with botao.
-void Escolhe(Visto& visto, std::vector<int> linhas, const char* botao) {
-    teste::QuandoModal([&visto, linhas, botao](QWidget* w) {
+// Marks the given rows (0-based) of the chooser that shows, then closes it with botao;
+// nenhuma first unselects what the window selected.
+void Escolhe(Visto& visto, std::vector<int> linhas, const char* botao, bool nenhuma = false) {
+    teste::QuandoModal([&visto, linhas, botao, nenhuma](QWidget* w) {
         auto* j = qobject_cast<TEscolhe_Coluna*>(w);
         ASSERT_NE(j, nullptr);
         visto.legenda = j->windowTitle();
@@ -43,6 +44,7 @@ void Escolhe(Visto& visto, std::vector<int> linhas, const char* botao) {
         visto.modo = j->ListBox1->selectionMode();
         visto.linhas = j->ListBox1->count();
         visto.marcadosAntes = static_cast<int>(j->ListBox1->selectedItems().size());
+        if (nenhuma) j->ListBox1->clearSelection();
         for (int l : linhas) j->ListBox1->item(l)->setSelected(true);
         if (std::string(botao) == "duplo") {
             emit j->ListBox1->itemDoubleClicked(j->ListBox1->item(linhas.front()));
@@ -68,8 +70,27 @@ TEST(EscolheColuna, AsksOnlyWhenThereIsAChoiceAndCancelMeansNone) {
     EXPECT_EQ(EscolheColuna("Coluna?", kTitulos), 2);
     Escolhe(visto, {1}, "Cancela");
     EXPECT_EQ(EscolheColuna("Coluna?", kTitulos), 0);
-    Escolhe(visto, {}, "OK");
+    Escolhe(visto, {}, "OK", true);
     EXPECT_EQ(EscolheColuna("Coluna?", kTitulos), 0);
+}
+
+// The single choice opens on its first entry, the one that shows the focus, selected:
+// Enter takes it, and the arrow keys move the choice.
+TEST(EscolheColuna, EnterTakesTheEntryThatShowsTheFocus) {
+    for (const auto& [teclas, esperada] : std::vector<std::pair<std::vector<Qt::Key>, int>>{
+             {{}, 1}, {{Qt::Key_Down, Qt::Key_Down}, 3}, {{Qt::Key_End, Qt::Key_Up}, 3}}) {
+        bool focoSelecionado = false;
+        teste::QuandoModal([&, teclas](QWidget* w) {
+            auto* j = qobject_cast<TEscolhe_Coluna*>(w);
+            ASSERT_NE(j, nullptr);
+            for (Qt::Key k : teclas) QTest::keyClick(j->ListBox1, k);
+            QListWidgetItem* foco = j->ListBox1->currentItem();
+            focoSelecionado = foco && foco->isSelected() && j->ListBox1->selectedItems().size() == 1;
+            QTest::keyClick(j->ListBox1, Qt::Key_Return);
+        });
+        EXPECT_EQ(EscolheColuna("Coluna?", kTitulos), esperada) << teclas.size() << " keys";
+        EXPECT_TRUE(focoSelecionado) << teclas.size() << " keys";
+    }
 }
 
 TEST(MarcaColunas, MarksInListOrderAndACancelledWindowMarksNothing) {
@@ -94,7 +115,7 @@ TEST(MarcaColunas, MarksInListOrderAndACancelledWindowMarksNothing) {
     Escolhe(visto, {0}, "OK");
     EXPECT_EQ(EscolheColuna("Coluna?", kTitulos), 1);
     EXPECT_EQ(visto.modo, QAbstractItemView::SingleSelection);
-    EXPECT_EQ(visto.marcadosAntes, 0);
+    EXPECT_EQ(visto.marcadosAntes, 1); // only the first entry, where the choice starts
     Escolhe_Coluna = nullptr;
 }
 

@@ -18,8 +18,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -398,4 +400,44 @@ TEST_F(JanelaPrincipal, AreasFixasNaoRolamComFocoCliqueOrdemLocalizarEDialogo) {
         QTest::keyClick(&grade, Qt::Key_Down);
     QTest::keyClick(&grade, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_TRUE(teste::VerificaAreasFixas(grade)) << "after keys";
+}
+
+// Labels shorter than "Total" ("r1".."r10", or the "1", "2", "9" of a table from R,
+// whose label column has no title): the totals row still reads "Total" whole.
+TEST_F(JanelaPrincipal, AColumnOfShortLabelsShowsTheBoldTotalWhole) {
+    struct Caso {
+        std::string titulo;
+        std::vector<std::string> rotulos;
+    };
+    std::vector<std::string> r;
+    for (int k = 1; k <= 10; ++k) r.push_back("r" + std::to_string(k));
+    for (const Caso& caso : {Caso{"r", r}, Caso{"", {"1", "2", "9"}}}) {
+        Ganchos().Tabula = [&caso](TForm1& f) {
+            f.FechaTabela();
+            TabelaResultados& t = f.Tabela();
+            const auto n = static_cast<std::int32_t>(caso.rotulos.size());
+            t.AlocaLinhas(n, n);
+            t.DefineNomeColuna(0, caso.titulo);
+            t.Coluna(0).Largura = 2;
+            AcrescentaColuna(t, "V", 0);
+            for (std::int32_t k = 1; k <= n; ++k) {
+                t.Rotulo(k) = caso.rotulos[static_cast<std::size_t>(k - 1)];
+                t.Dado(1, k) = k;
+            }
+            CalculaTotal(t, 1);
+            f.MostraTabela();
+        };
+        janela->Acao(QStringLiteral("Tabula1"))->trigger();
+        const QModelIndex i = janela->Modelo->index(1, 0);
+        ASSERT_EQ(janela->Modelo->data(i, Qt::DisplayRole).toString(), QStringLiteral("Total"));
+        const QFont fonte = janela->Modelo->data(i, Qt::FontRole).value<QFont>();
+        ASSERT_TRUE(fonte.bold());
+        // Laid out inside the cell (the column less its grid line) less the style's
+        // focus margin and a pixel on each side.
+        const int margem =
+            janela->StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, janela->StringGrid1) + 1;
+        const int sala = janela->StringGrid1->Canto()->columnWidth(0) - 1 - 2 * margem;
+        EXPECT_LE(std::ceil(QFontMetricsF(fonte).horizontalAdvance(QStringLiteral("Total"))), sala)
+            << "labels " << caso.rotulos.front() << "..";
+    }
 }

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace dorvan::teste {
 namespace {
@@ -221,9 +222,10 @@ TEST_F(JanelaTabula, TheFirstOpenDefDialogStartsInTheDataFolder) {
     EXPECT_EQ(arquivos, 1);
 }
 
-// The open table stays through a file that is no DEF, a dialog left with "Sai&r"
-// and a refused replacement; a run replaces it only once its own table is ready.
-TEST_F(JanelaTabula, TheOpenTableStaysUntilARunHasItsReplacement) {
+// The open table is offered for saving before the dialog shows, never after a run:
+// a file that is no DEF asks nothing; a refused close (the save cancelled) shows no
+// dialog and keeps the table; once closed, a run's table always takes its place.
+TEST_F(JanelaTabula, TheOpenTableIsClosedBeforeTheDialogShows) {
     NovaTabula();
     TabelaResultados& atual = TabelaAtual();
     atual.AlocaLinhas(2, 2);
@@ -231,12 +233,11 @@ TEST_F(JanelaTabula, TheOpenTableStaysUntilARunHasItsReplacement) {
     AcrescentaColuna(atual, "V", 0);
     LogAtual().DefineLinhas({"log da velha"});
     auto velha = [] { return TabelaAtual().NumLinhas == 2 && TabelaAtual().Rotulo(1) == "Velha"; };
-    int chamadas = 0;
-    bool velhaAoSubstituir = false;
+    int chamadas = 0, mostrado = 0;
     bool aceita = true;
     auto antes = [&] {
         ++chamadas;
-        velhaAoSubstituir = velha();
+        EXPECT_EQ(mostrado, 0) << "asked after the dialog showed";
         return aceita;
     };
 
@@ -246,27 +247,28 @@ TEST_F(JanelaTabula, TheOpenTableStaysUntilARunHasItsReplacement) {
     EXPECT_TRUE(velha());
     EXPECT_EQ(LogAtual().Linhas(), std::vector<std::string>{"log da velha"});
 
-    QuandoModal([](QWidget* w) { qobject_cast<TTabula*>(w)->bSair->click(); });
-    EXPECT_FALSE(AbreTabulacao(arquivoDef, nullptr, antes));
-    EXPECT_EQ(chamadas, 0);
-    EXPECT_TRUE(velha());
-
     aceita = false; // the user cancelled the save of the open table
-    QuandoModal([](QWidget* w) {
-        auto* j = qobject_cast<TTabula*>(w);
-        j->bExecute->click();
-        EXPECT_TRUE(j->isVisible());
-        j->bSair->click();
+    auto vigia = std::make_shared<bool>(true); // a dialog shown here is counted and left
+    QuandoModal([&, vigia](QWidget* w) {
+        if (!*vigia) return;
+        ++mostrado;
+        qobject_cast<TTabula*>(w)->bSair->click();
     });
     EXPECT_FALSE(AbreTabulacao(arquivoDef, nullptr, antes));
+    *vigia = false;
     EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(mostrado, 0);
     EXPECT_TRUE(velha());
 
     aceita = true;
-    QuandoModal([](QWidget* w) { qobject_cast<TTabula*>(w)->bExecute->click(); });
+    QuandoModal([&](QWidget* w) {
+        EXPECT_EQ(chamadas, 2);
+        ++mostrado;
+        qobject_cast<TTabula*>(w)->bExecute->click();
+    });
     EXPECT_TRUE(AbreTabulacao(arquivoDef, nullptr, antes));
     EXPECT_EQ(chamadas, 2);
-    EXPECT_TRUE(velhaAoSubstituir);
+    EXPECT_EQ(mostrado, 1);
     EXPECT_FALSE(velha());
     EXPECT_EQ(TabelaAtual().NumColunas(), 1);
     EXPECT_EQ(LogAtual().Linhas().front(), "[op\xE7\xF5"
