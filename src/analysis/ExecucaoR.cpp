@@ -259,7 +259,8 @@ bool HaRetornoR(const std::string& pasta) { return ExisteArquivo(pasta + Retorno
 bool CarregaRetornoR(TabelaResultados& t, const std::string& pasta, LeituraTabela& leitura) {
     const std::string arquivo = pasta + RetornoR;
     if (!ExisteArquivo(arquivo)) return false;
-    leitura = LeTabela(t, arquivo);
+    // R writes a quote inside a quoted name as \".
+    leitura = LeTabela(t, arquivo, MarcaDecimalLocal(), AspasInternas::BarraInvertida);
     Remove(arquivo);
     // The exchange file is gone: a later save must not offer it as the table's file.
     t.ArquivoAtual.clear();

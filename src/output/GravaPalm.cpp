@@ -20,16 +20,34 @@ namespace {
 constexpr std::size_t MaxTituloPalm = 31;
 constexpr int DigitosPalm = 15;
 
+// Without the converter its two inputs stay beside the chosen name, so the table
+// can be converted elsewhere; files already there are replaced only when the user
+// says so. False: the database itself was not written.
+bool GuardaEntradas(const TabelaResultados& t, const std::string& arquivo, const std::string& conversor,
+                    bool mobileDB) {
+    std::string aviso = "Conversor para Palm (csv2pdb) n\xE3o encontrado";
+    if (!conversor.empty()) aviso += ": " + DeUtf8(conversor);
+    fs::path alvo(arquivo);
+    const std::string ifo = fs::path(alvo).replace_extension(".ifo").string();
+    const std::string txt = fs::path(alvo).replace_extension(".txt").string();
+    std::error_code ec;
+    if ((fs::exists(ifo, ec) || fs::exists(txt, ec)) &&
+        !MensagensAtuais().SimOuNao(aviso, "Substituir " + DeUtf8(txt) + " e " + DeUtf8(ifo) +
+                                               " pela tabela e sua descri\xE7\xE3o?"))
+        return false;
+    GravaArquivoInteiro(ifo, DescricaoPalm(t, DeUtf8(alvo.stem().string()), mobileDB));
+    GravaDadosPalm(t, txt, mobileDB);
+    MensagensAtuais().Mostra(aviso + ". A tabela foi gravada em " + DeUtf8(txt) + " e sua descri\xE7\xE3o em " +
+                             DeUtf8(ifo) + ", para converter em outro computador.");
+    return false;
+}
+
 bool Converte(const TabelaResultados& t, const std::string& arquivo, const std::string& conversor,
               const std::function<void()>& enquantoEspera, bool mobileDB) {
     std::error_code ec;
     // File names are the system's (UTF-8); messages and the description are 1252 text.
     const std::string nomeConversor = DeUtf8(conversor);
-    if (conversor.empty() || !fs::is_regular_file(conversor, ec)) {
-        MensagensAtuais().Mostra("Conversor para Palm (csv2pdb) n\xE3o encontrado" +
-                                 (conversor.empty() ? std::string() : ": " + nomeConversor));
-        return false;
-    }
+    if (conversor.empty() || !fs::is_regular_file(conversor, ec)) return GuardaEntradas(t, arquivo, conversor, mobileDB);
     const std::string base = fs::path(arquivo).stem().string();
     // A folder of its own for the converter's inputs, so no file of the user's that
     // happens to share their names is overwritten or deleted; removed with its files.

@@ -17,11 +17,7 @@ void LeLimitesConsulta(Configuracao& cfg) {
     } catch (const ErroES&) {
         return; // start-up has already said so
     }
-    Limites& l = cfg.FQuery;
-    l.Top = ini.LeInteiro("fQuery", "Top", l.Top);
-    l.Left = ini.LeInteiro("fQuery", "Left", l.Left);
-    l.Width = ini.LeInteiro("fQuery", "Width", l.Width);
-    l.Height = ini.LeInteiro("fQuery", "Height", l.Height);
+    LeLimites(ini, "fQuery", cfg.FQuery, LimitesPadraoFQuery);
 }
 
 } // namespace dorvan

@@ -4,10 +4,12 @@
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/Processos.h"
+#include "platform/Texto.h"
 #include "platform/Texto1252.h"
 #include "table/TabelaArquivo.h"
 
 #include <QMimeDatabase>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -243,6 +245,30 @@ std::string LocalIni(const std::string& dirPrograma) {
     return PastaConfiguracaoUsuario() + "/Dorvan/Dorvan.ini";
 }
 
+void LeLimites(const ArquivoIni& ini, const char* secao, Limites& l, const Limites& padrao) {
+    Limites lido;
+    lido.Top = ini.LeInteiro(secao, "Top", l.Top);
+    lido.Left = ini.LeInteiro(secao, "Left", l.Left);
+    lido.Width = ini.LeInteiro(secao, "Width", l.Width);
+    lido.Height = ini.LeInteiro(secao, "Height", l.Height);
+    l = lido.Width > 0 && lido.Height > 0 ? lido : padrao;
+}
+
+Limites LimitesNaTela(const Limites& l, const Limites& padrao, const std::vector<Limites>& telas) {
+    if (l.Width <= 0 || l.Height <= 0) return padrao;
+    if (telas.empty()) return l;
+    auto sobra = [](long long a, long long na, long long b, long long nb) {
+        return std::max(0LL, std::min(a + na, b + nb) - std::max(a, b));
+    };
+    const long long minLargura = std::min(l.Width, 50), minAltura = std::min(l.Height, 50);
+    for (const Limites& s : telas) {
+        if (l.Top < s.Top) continue;
+        if (sobra(l.Left, l.Width, s.Left, s.Width) >= minLargura && sobra(l.Top, l.Height, s.Top, s.Height) >= minAltura)
+            return l;
+    }
+    return padrao;
+}
+
 void LeConfiguracao(Configuracao& cfg, const ArquivoIni& ini, const AchaPrograma& acha) {
     auto pasta = [&](const char* chave, const std::string& padrao) {
         std::string v = ini.LeTexto("Diretorios", chave, padrao);
@@ -252,17 +278,13 @@ void LeConfiguracao(Configuracao& cfg, const ArquivoIni& ini, const AchaPrograma
     cfg.DirSalva = pasta("Salva", "");
     cfg.DirDados = pasta("Dados", "");
     cfg.DirRX = pasta("RX", cfg.DirPrograma);
-    auto limites = [&](const char* secao, Limites& l) {
-        l.Top = ini.LeInteiro(secao, "Top", l.Top);
-        l.Left = ini.LeInteiro(secao, "Left", l.Left);
-        l.Width = ini.LeInteiro(secao, "Width", l.Width);
-        l.Height = ini.LeInteiro(secao, "Height", l.Height);
-    };
-    limites("RGrafico", cfg.RGrafico);
+    LeLimites(ini, "RGrafico", cfg.RGrafico, LimitesPadraoRGrafico);
     cfg.RGraficoStretch = ini.LeBooleano("RGrafico", "Stretch", true);
-    if (cfg.SQLDisponivel) limites("fQuery", cfg.FQuery);
+    if (cfg.SQLDisponivel) LeLimites(ini, "fQuery", cfg.FQuery, LimitesPadraoFQuery);
     cfg.DBFcomCP850 = ini.LeBooleano("Opcoes", "DBF_CP850", true);
-    cfg.FonteFixa = ini.LeTexto("Opcoes", "FontFixa", "Courier New").substr(0, 255);
+    // An empty name would leave the lists in whatever font the desktop gives.
+    cfg.FonteFixa = TiraBrancos(ini.LeTexto("Opcoes", "FontFixa", FonteFixaPadrao), EEspacoOuTab).substr(0, 255);
+    if (cfg.FonteFixa.empty()) cfg.FonteFixa = FonteFixaPadrao;
     cfg.ModoSeguro = ini.LeBooleano("Opcoes", "ModoSeguro", true);
     cfg.MostraLog = ini.LeBooleano("Opcoes", "MostraLog", true);
     cfg.EnderecoSuporte = ini.LeTexto("Opcoes", "Suporte", "");

@@ -16,6 +16,22 @@ struct Limites {
     int Top = 0, Left = 0, Width = 0, Height = 0;
 };
 
+// Design bounds of the windows whose place the settings keep.
+inline constexpr Limites LimitesPadraoRGrafico{120, 120, 640, 480};
+inline constexpr Limites LimitesPadraoFQuery{80, 80, 760, 540};
+// The fixed-pitch font when the settings name none.
+inline constexpr const char* FonteFixaPadrao = "Courier New";
+
+// Reads Top, Left, Width and Height of secao into l (missing keys keep l's); a
+// width or height that is not positive gives padrao: no window of no size.
+void LeLimites(const ArquivoIni& ini, const char* secao, Limites& l, const Limites& padrao);
+
+// Where a window with the kept bounds l goes, given the usable areas of the
+// screens: padrao when l has no size or no screen shows enough of it (its top,
+// where the title bar is grabbed, and at least 50 x 50 pixels, or all of it when
+// smaller). With no screen known only the size is checked.
+Limites LimitesNaTela(const Limites& l, const Limites& padrao, const std::vector<Limites>& telas);
+
 // The second XML converter's file name, as its menu item names it.
 inline constexpr const char* ProgramaUXT = "uxt.exe";
 
@@ -23,7 +39,7 @@ struct Configuracao {
     std::string CaminhoPrograma; // full program file name
     std::string DirPrograma;     // its folder, with a trailing '/'
     std::string DirTrabalho, DirMapas, DirSalva, DirDados, DirRX, DirR; // folders end with '/' (or are empty)
-    std::string FonteFixa = "Courier New";
+    std::string FonteFixa = FonteFixaPadrao;
     bool ModoSeguro = true;
     bool DBFcomCP850 = true;
     bool MostraLog = true; // the log window's "Mostra log ao abrir tabela"
@@ -31,9 +47,9 @@ struct Configuracao {
     // ProgramaXSLT was found on the PATH: used, never written to the settings.
     bool XSLTDoPath = false;
     std::string EnderecoSuporte; // "&Enviar para ..." writes to it ([Opcoes] Suporte, never written back)
-    Limites RGrafico{120, 120, 640, 480}; // design bounds of the R plot window
+    Limites RGrafico = LimitesPadraoRGrafico; // bounds of the R plot window
     bool RGraficoStretch = true;
-    Limites FQuery{80, 80, 760, 540}; // design bounds of the SQL window
+    Limites FQuery = LimitesPadraoFQuery;     // bounds of the SQL window
     bool SQLDisponivel = false;       // the SQL command is available (engine started)
     std::string ArquivoDEF;           // the DEF named on the command line or last opened
 

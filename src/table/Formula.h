@@ -6,8 +6,9 @@
 // blanks, any case), constants with '.' or ',' as decimal mark, the operators
 // + - * / ^ (levels 4, 5, 6; ^ groups from the right), the functions LN and EXP
 // (level 6, before their argument) and parentheses. x / 0 is 0, x ^ y is
-// exp(y ln x) and 0 for x <= 0, LN of a value <= 0 is 0: no cell ever holds an
-// infinity or an undefined value.
+// exp(y ln x) and 0 for x <= 0, LN of a value <= 0 is 0. A result that is still
+// no finite number (EXP 1000) is stored as 0 and the user is told: no cell ever
+// holds an infinity or an undefined value.
 //
 // The expression goes to postfix form once (PosFixa), is checked and rewritten
 // with column numbers (ValidaExpressao), and the compiled steps are evaluated
@@ -46,12 +47,18 @@ using Formula = std::vector<PassoFormula>;
 bool ValidaExpressao(const TabelaResultados& t, std::int32_t numColunas, const std::string& posfixa,
                      std::int32_t& decimais, std::string& nova, Formula& formula);
 
-// Evaluates compiled steps; valor(n) gives the operand of column n. The result is
-// always a finite number.
+// Evaluates compiled steps; valor(n) gives the operand of column n. The result may
+// be an infinity or undefined (an overflow); the caller decides what to store.
 double AvaliaFormula(const Formula& formula, const std::function<double(std::int32_t)>& valor);
+
+// What the user is told when results of an expression were no finite number:
+// the first such row (its number and label, or the totals line when only the
+// total was) and how many values were stored as 0.
+std::string MensagemNaoFinito(const TabelaResultados& t, std::int32_t primeiraLinha, std::int32_t quantos);
 
 // Appends the column of an expression: title = the expression, decimals from the
 // check, every row evaluated, the total = the expression over the totals, width 13.
+// Results that are no finite number are stored as 0 and said (MensagemNaoFinito).
 // False, with the table as before, when the expression is refused (the reason was
 // shown) or the column limit is reached (no message).
 bool ColunaDeExpressao(TabelaResultados& t, std::string_view expressao);

@@ -113,6 +113,62 @@ std::string SemAspasNasPontas(std::string s) {
     return s.substr(i, f - i);
 }
 
+// A field quoted as R's write.table quotes it, from cursor on: "..." with \" for
+// each quote inside. R leaves other backslashes alone, so "C:\dir\" ends in one:
+// a \" is a quote inside only while a closing quote followed by the separator (or
+// the line's end) is still to come. On success campo holds the text without its
+// quotes, the cursor is past the separator and the answer says whether one ended
+// the field; nullopt when the field is not quoted that way.
+std::optional<bool> CampoAspasR(std::string_view linha, std::size_t& cursor, char sep, std::string& campo) {
+    std::size_t i = cursor;
+    while (i < linha.size() && linha[i] == ' ') ++i;
+    if (i >= linha.size() || linha[i] != '"') return std::nullopt;
+    std::string texto;
+    for (std::size_t j = i + 1; j < linha.size(); ++j) {
+        const char ch = linha[j];
+        if (ch == '\\' && j + 1 < linha.size() && linha[j + 1] == '"') {
+            texto += '"';
+            ++j;
+        } else if (ch != '"') {
+            texto += ch;
+        } else {
+            std::size_t k = j + 1;
+            while (k < linha.size() && linha[k] == ' ') ++k;
+            if (k < linha.size() && linha[k] != sep) return std::nullopt;
+            campo = std::move(texto);
+            cursor = k < linha.size() ? k + 1 : linha.size();
+            return k < linha.size();
+        }
+    }
+    return std::nullopt;
+}
+
+// The next field's text, its quotes taken off as the quoting says.
+std::string CampoTexto(std::string_view linha, std::size_t& cursor, char sep, AspasInternas aspas) {
+    std::string campo;
+    if (aspas == AspasInternas::BarraInvertida && CampoAspasR(linha, cursor, sep, campo)) return campo;
+    LeCampoCSV(linha, cursor, sep, campo);
+    return SemAspasNasPontas(std::move(campo));
+}
+
+// The separators of a line outside R's quoted fields.
+long long SeparadoresR(std::string_view linha, char sep) {
+    long long n = 0;
+    std::size_t cursor = 0;
+    std::string campo;
+    while (cursor < linha.size()) {
+        if (auto terminou = CampoAspasR(linha, cursor, sep, campo)) {
+            n += *terminou;
+            continue;
+        }
+        const std::size_t antes = cursor;
+        LeCampoCSV(linha, cursor, sep, campo);
+        // LeCampoCSV leaves the cursor just past the separator it found.
+        n += cursor > antes && linha[cursor - 1] == sep && (campo.empty() || campo.back() != sep);
+    }
+    return n;
+}
+
 // A field that is a plain number, "-12" or "3,25" (at most 15 digits, the mark
 // given), read without the general path and with the cursor moved past its
 // separator; what the general path makes of it, bit for bit: an integer over a
@@ -293,7 +349,7 @@ void GravaTab(TabelaResultados& t, const std::string& arquivo, const std::vector
 }
 
 std::int32_t ColunasPreenchidas(const std::vector<std::string_view>& linhas, std::size_t cabecalho, char sep,
-                                long long maxLinhas, std::int32_t maxColunas) {
+                                long long maxLinhas, std::int32_t maxColunas, AspasInternas aspas) {
     std::int32_t colunas = 0;
     std::string campo;
     long long vistas = 0;
@@ -302,10 +358,17 @@ std::int32_t ColunasPreenchidas(const std::vector<std::string_view>& linhas, std
         if (l.find(sep) == std::string_view::npos) continue;
         ++vistas;
         std::size_t cursor = 0;
-        LeCampoCSV(l, cursor, sep, campo); // the label
-        for (std::int32_t c = 1; c <= maxColunas && cursor < l.size(); ++c) {
-            LeCampoCSV(l, cursor, sep, campo);
-            if (campo.find_first_not_of(" \t\"") != std::string::npos) colunas = std::max(colunas, c);
+        if (aspas == AspasInternas::Nenhuma) {
+            LeCampoCSV(l, cursor, sep, campo); // the label
+            for (std::int32_t c = 1; c <= maxColunas && cursor < l.size(); ++c) {
+                LeCampoCSV(l, cursor, sep, campo);
+                if (campo.find_first_not_of(" \t\"") != std::string::npos) colunas = std::max(colunas, c);
+            }
+        } else {
+            CampoTexto(l, cursor, sep, aspas);
+            for (std::int32_t c = 1; c <= maxColunas && cursor < l.size(); ++c)
+                if (CampoTexto(l, cursor, sep, aspas).find_first_not_of(" \t") != std::string::npos)
+                    colunas = std::max(colunas, c);
         }
     }
     return colunas;
@@ -316,7 +379,12 @@ std::string MensagemNaoCabe(const std::string& nome, long long linhas, long long
            std::to_string(colunas) + " colunas e n\xE3o cabe na mem\xF3ria. Nada foi lido.";
 }
 
-LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char marcaDecimalTab) {
+std::string MensagemColunasDemais(const std::string& nome, long long colunas) {
+    return "A tabela do arquivo " + DeUtf8(nome) + " tem " + std::to_string(colunas) +
+           " colunas de valores: s\xF3 as primeiras " + std::to_string(MaxColunas) + " foram lidas.";
+}
+
+LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char marcaDecimalTab, AspasInternas aspas) {
     LiberaTabela(t);
     t.ArquivoAtual = arquivo;
     std::string texto;
@@ -326,13 +394,13 @@ LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char mar
         MensagensAtuais().Mostra("Arquivo " + DeUtf8(arquivo) + " n\xE3o encontrado ");
         return {};
     }
-    LeituraTabela r = LeTabelaDeTexto(t, texto, arquivo, marcaDecimalTab);
+    LeituraTabela r = LeTabelaDeTexto(t, texto, arquivo, marcaDecimalTab, aspas);
     t.ArquivoAtual = arquivo;
     return r;
 }
 
 LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, const std::string& nome,
-                              char marcaDecimalTab) {
+                              char marcaDecimalTab, AspasInternas aspas) {
     LeituraTabela res;
     res.aberto = true;
     LiberaTabela(t);
@@ -360,15 +428,19 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     for (std::size_t li = primeira; li < linhas.size(); ++li) {
         std::string_view l = linhas[li];
         if (l.size() < 2) continue;
-        bool aspas = false;
         long long n[3] = {0, 0, 0};
-        for (std::size_t i = 0; i + 1 < l.size(); ++i) {
-            char ch = l[i];
-            if (ch == '"')
-                aspas = !aspas;
-            else if (!aspas)
-                for (int k = 0; k < 3; ++k)
-                    if (ch == seps[k]) ++n[k];
+        if (aspas == AspasInternas::BarraInvertida) {
+            for (int k = 0; k < 3; ++k) n[k] = SeparadoresR(l, seps[k]);
+        } else {
+            bool entreAspas = false;
+            for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+                char ch = l[i];
+                if (ch == '"')
+                    entreAspas = !entreAspas;
+                else if (!entreAspas)
+                    for (int k = 0; k < 3; ++k)
+                        if (ch == seps[k]) ++n[k];
+            }
         }
         for (int k = 0; k < 3; ++k)
             if (n[k] > 0) {
@@ -475,8 +547,10 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
 
     // The header. Rows x columns cells are allocated at once: sized by what the
     // file fills, and refused when even that would not fit.
-    const std::int32_t numColunas = ColunasPreenchidas(
-        linhas, i, sep, numLinhas, static_cast<std::int32_t>(std::min<long long>(maxSep[k], MaxColunas)));
+    // Counted past the table's limit only to tell the user what was left out.
+    const std::int32_t colunasNoArquivo = ColunasPreenchidas(
+        linhas, i, sep, numLinhas, static_cast<std::int32_t>(std::min<long long>(maxSep[k], INT32_MAX)), aspas);
+    const std::int32_t numColunas = std::min(colunasNoArquivo, MaxColunas);
     auto naoCabe = [&] {
         LiberaTabela(t);
         t.NumLinhas = 0;
@@ -488,7 +562,7 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     try {
         std::string_view cab = linhas[i++];
         std::size_t cursor = 0;
-        auto titulo = [&] { return TiraBrancos(SemAspasNasPontas(ProximoCampo(cab, cursor, sep)), EEspacoOuTab); };
+        auto titulo = [&] { return TiraBrancos(CampoTexto(cab, cursor, sep, aspas), EEspacoOuTab); };
         std::string t0 = titulo();
         t.AlocaLinhas(static_cast<std::int32_t>(numLinhas), static_cast<std::int32_t>(numLinhas));
         t.DefineNomeColuna(0, t0);
@@ -518,7 +592,7 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
         if (l.find(sep) == std::string_view::npos) continue;
         std::int32_t r = ++lidas;
         std::size_t cursor = 0;
-        t.Rotulo(r) = TiraBrancosDir(SemAspasNasPontas(ProximoCampo(l, cursor, sep)), EEspacoOuTab);
+        t.Rotulo(r) = TiraBrancosDir(CampoTexto(l, cursor, sep, aspas), EEspacoOuTab);
         for (std::int32_t c = 1; c <= numColunas && cursor < l.size(); ++c) {
             if (auto simples = NumeroSimples(l, cursor, sep, marca)) {
                 celulas[static_cast<std::size_t>(c)][r] = simples->valor;
@@ -526,7 +600,9 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
                 d = std::max(d, simples->decimais);
                 continue;
             }
-            std::string f = FiltraNumeroCSV(ProximoCampo(l, cursor, sep), marca);
+            std::string f = FiltraNumeroCSV(aspas == AspasInternas::Nenhuma ? ProximoCampo(l, cursor, sep)
+                                                                             : CampoTexto(l, cursor, sep, aspas),
+                                            marca);
             t.Dado(c, r) = ValorNumeroCSV(f);
             std::size_t p = f.find('.');
             if (p != std::string::npos) {
@@ -575,6 +651,8 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     t.Modificada = false;
     res.tabela = t.NumLinhas > 0;
     if (!res.tabela) t.DefineNumNotas(0);
+    if (res.tabela && colunasNoArquivo > MaxColunas)
+        MensagensAtuais().Mostra(MensagemColunasDemais(nome, colunasNoArquivo));
     return res;
 }
 

@@ -42,17 +42,26 @@ struct LeituraTabela {
 // The locale's decimal separator (QLocale default), for TAB-separated tables.
 char MarcaDecimalLocal();
 
+// How a quoted field writes a double quote inside it. Tables of this program and
+// of most others have none (quotes are taken off a field's ends); R's write.table
+// writes \" and leaves every other backslash as it is.
+enum class AspasInternas { Nenhuma, BarraInvertida };
+
 // Reads a separated text table into t, freeing what t held. Never trusts the file:
 // counts, note positions, class counts and palette indexes out of range are
 // clamped or dropped, any line length is fine, and a keyed line that does not
 // parse is kept as a log line. A missing or unreadable file shows
 // "Arquivo <name> não encontrado " and leaves the table empty.
 // marcaDecimalTab is the decimal mark of TAB-separated files (the locale's).
-LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char marcaDecimalTab = MarcaDecimalLocal());
+// A file with more value columns than a table holds is read up to MaxColunas and
+// the user is told how many it has.
+LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char marcaDecimalTab = MarcaDecimalLocal(),
+                       AspasInternas aspas = AspasInternas::Nenhuma);
 
 // Same, from text already in memory (the clipboard, tests); nome goes into Titulo1.
 LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, const std::string& nome,
-                              char marcaDecimalTab = MarcaDecimalLocal());
+                              char marcaDecimalTab = MarcaDecimalLocal(),
+                              AspasInternas aspas = AspasInternas::Nenhuma);
 
 // A writer of one file type: (table, file name); false when it did not write
 // (it has told the user why).
@@ -108,7 +117,11 @@ std::string TextoNaoNumericos(const std::string& arquivo,
 // unfilled fields holds nothing, so a header of thousands of empty fields over
 // one-value rows is a table of one column.
 std::int32_t ColunasPreenchidas(const std::vector<std::string_view>& linhas, std::size_t cabecalho, char sep,
-                                long long maxLinhas, std::int32_t maxColunas);
+                                long long maxLinhas, std::int32_t maxColunas,
+                                AspasInternas aspas = AspasInternas::Nenhuma);
+
+// What the user is told when a text table has more value columns than a table holds.
+std::string MensagemColunasDemais(const std::string& nome, long long colunas);
 
 // What the user is told when a table read from nome would not fit in memory.
 std::string MensagemNaoCabe(const std::string& nome, long long linhas, long long colunas);

@@ -117,6 +117,26 @@ TEST_F(RReal, ReturnedTableWithCommasAndSemicolonsInTheTitles) {
     EXPECT_EQ(teste::Valores(volta, 2), (std::vector<double>{1, 2}));
 }
 
+// R writes a quote inside a quoted name as \" and leaves other backslashes alone:
+// names with quotes, commas and a trailing backslash come back as R held them.
+TEST_F(RReal, ReturnedTableKeepsQuotesAndBackslashesOfItsNames) {
+    TabelaResultados t = teste::MontaTabela({"a", "b"}, {{"x", {1, 2}}});
+    Roda("<titulo>Teste</titulo><script>\n"
+         "r = data.frame(c(1.5, 2), c(3, 4), check.names=FALSE)\n"
+         "names(r) = c('M\xE9" "dia, \"A\"', 'C:\\\\dir\\\\')\n"
+         "rownames(r) = c('Rio \"de\" Janeiro', 'C:\\\\dados\\\\')\n"
+         "carrega.dorvan(r)\n</script>",
+         t);
+    ASSERT_NE(LeArquivoInteiro(dados / "dorvan.out").find("\\\""), std::string::npos);
+    TabelaResultados volta;
+    LeituraTabela l;
+    ASSERT_TRUE(CarregaRetornoR(volta, ComBarra(dados), l));
+    EXPECT_EQ(teste::Rotulos(volta), (std::vector<std::string>{"Rio \"de\" Janeiro", "C:\\dados\\"}));
+    EXPECT_EQ(teste::Titulos(volta), (std::vector<std::string>{"M\xE9" "dia, \"A\"", "C:\\dir\\"}));
+    EXPECT_EQ(teste::Valores(volta, 1), (std::vector<double>{1.5, 2}));
+    EXPECT_EQ(teste::Valores(volta, 2), (std::vector<double>{3, 4}));
+}
+
 TEST_F(RReal, ErrorInsideRShowsWhatWasPrintedBeforeIt) {
     TabelaResultados t;
     const ResultadoR r = Roda("<titulo>Erro</titulo><script>print(\"antes\")\nstop(\"falhou\")\n"

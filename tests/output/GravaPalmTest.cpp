@@ -57,17 +57,53 @@ TEST(GravaPalm, DataHaveAPointForPalmAndTheLocaleMarkForMobileDB) {
     EXPECT_NE(p.Le("mdb.txt").find("\"12 Nordeste; & <sert\xE3o>\",\"25000\",\"-2,25\",\"0\"\r\n"), std::string::npos);
 }
 
-TEST(GravaPalm, WithoutTheConverterItSaysSoAndWritesNothing) {
+// Without the converter the description and the data stay beside the chosen name,
+// for a conversion elsewhere, and the message says where; files already there are
+// replaced only when the user agrees.
+TEST(GravaPalm, WithoutTheConverterItKeepsItsInputsBesideTheChosenNameAndSaysWhere) {
     PastaTemporaria p;
-    MensagensRoteiro m;
-    UsaMensagens usa(m);
-    EXPECT_EQ(AchaConversorPalm(p.Caminho().string()), "");
-    EXPECT_FALSE(GravaPalm(TabelaExemplo(), p / "t.pdb", ""));
-    EXPECT_FALSE(GravaMobileDB(TabelaExemplo(), p / "t.pdb", p / "csv2pdb"));
-    EXPECT_EQ(m.Textos(),
-              (std::vector<std::string>{"Conversor para Palm (csv2pdb) n\xE3o encontrado",
-                                        "Conversor para Palm (csv2pdb) n\xE3o encontrado: " + (p / "csv2pdb")}));
-    EXPECT_TRUE(std::filesystem::is_empty(p.Caminho()));
+    const TabelaResultados t = TabelaExemplo();
+    for (bool mobileDB : {false, true}) {
+        MensagensRoteiro m;
+        UsaMensagens usa(m);
+        std::filesystem::remove(p / "t.ifo");
+        std::filesystem::remove(p / "t.txt");
+        EXPECT_EQ(AchaConversorPalm(p.Caminho().string()), "");
+        const std::string conversor = mobileDB ? std::string(p / "csv2pdb") : std::string();
+        EXPECT_FALSE(mobileDB ? GravaMobileDB(t, p / "t.pdb", conversor) : GravaPalm(t, p / "t.pdb", conversor));
+        EXPECT_FALSE(std::filesystem::exists(p / "t.pdb"));
+        EXPECT_EQ(p.Le("t.ifo"), DescricaoPalm(t, "t", mobileDB));
+        GravaDadosPalm(t, p / "esperado.txt", mobileDB);
+        EXPECT_EQ(p.Le("t.txt"), p.Le("esperado.txt"));
+        ASSERT_EQ(m.Textos().size(), 1u);
+        const std::string msg = m.Textos()[0];
+        EXPECT_EQ(msg.rfind("Conversor para Palm (csv2pdb) n\xE3o encontrado", 0), 0u) << msg;
+        if (mobileDB) {
+            EXPECT_NE(msg.find(conversor), std::string::npos) << msg;
+        }
+        EXPECT_NE(msg.find(p / "t.ifo"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(p / "t.txt"), std::string::npos) << msg;
+    }
+    // Files of those names already there: asked first; "no" leaves them as they were.
+    p.Grava("t.txt", "meu texto");
+    {
+        MensagensRoteiro m;
+        UsaMensagens usa(m);
+        m.Responde("N");
+        EXPECT_FALSE(GravaPalm(t, p / "t.pdb", ""));
+        EXPECT_EQ(p.Le("t.txt"), "meu texto");
+        ASSERT_EQ(m.Registros().size(), 1u);
+        EXPECT_EQ(m.Registros()[0].tipo, "SimOuNao");
+        EXPECT_NE(m.Registros()[0].texto.find(p / "t.txt"), std::string::npos);
+    }
+    {
+        MensagensRoteiro m;
+        UsaMensagens usa(m);
+        m.Responde("S");
+        EXPECT_FALSE(GravaPalm(t, p / "t.pdb", ""));
+        GravaDadosPalm(t, p / "esperado.txt", false);
+        EXPECT_EQ(p.Le("t.txt"), p.Le("esperado.txt"));
+    }
 }
 
 // A stand-in converter: records its arguments, takes a moment, and writes the

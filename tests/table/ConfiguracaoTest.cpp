@@ -110,6 +110,74 @@ TEST(Configuracao, ChavesLidasComPastasAusentesEXSLTDoLadoDoPrograma) {
     EXPECT_EQ(nova.Chaves("Opcoes"), (std::vector<std::string>{"DBF_CP850", "FontFixa", "XSLT", "MostraLog"}));
 }
 
+// Kept settings that would leave no usable font or window take the defaults: an
+// empty "FontFixa", and window bounds without width or height.
+TEST(Configuracao, FonteVaziaELimitesSemTamanhoVoltamAosPadroes) {
+    const Limites rPadrao{120, 120, 640, 480};
+    struct Caso {
+        const char* opcoes;  // [Opcoes] lines
+        const char* limites; // Top, Left, Width and Height lines of both windows
+        const char* fonte;
+        Limites esperados;
+    } casos[] = {
+        {"FontFixa=\r\n", "Top=5\r\nLeft=6\r\nWidth=300\r\nHeight=200\r\n", "Courier New", {5, 6, 300, 200}},
+        {"FontFixa=   \r\n", "Top=5\r\nLeft=6\r\nWidth=0\r\nHeight=200\r\n", "Courier New", rPadrao},
+        {"FontFixa= Mono \r\n", "Top=5\r\nLeft=6\r\nWidth=300\r\nHeight=-1\r\n", "Mono", rPadrao},
+        {"", "Width=0\r\nHeight=0\r\n", "Courier New", rPadrao},
+    };
+    for (const Caso& c : casos) {
+        Configuracao cfg = ConfiguracaoEm("/nada/");
+        cfg.SQLDisponivel = true;
+        ArquivoIni ini;
+        ini.LeTexto(std::string("[RGrafico]\r\n") + c.limites + "[fQuery]\r\n" + c.limites + "[Opcoes]\r\n" +
+                    c.opcoes);
+        LeConfiguracao(cfg, ini, NadaNoPath);
+        EXPECT_EQ(cfg.FonteFixa, c.fonte) << c.opcoes;
+        const Limites& r = cfg.RGrafico;
+        EXPECT_EQ(std::vector<int>({r.Top, r.Left, r.Width, r.Height}),
+                  std::vector<int>({c.esperados.Top, c.esperados.Left, c.esperados.Width, c.esperados.Height}))
+            << c.limites;
+        // The SQL window falls back to its own design bounds.
+        const Limites& q = cfg.FQuery;
+        if (c.esperados.Width == rPadrao.Width && c.esperados.Top == rPadrao.Top)
+            EXPECT_EQ(std::vector<int>({q.Top, q.Left, q.Width, q.Height}), std::vector<int>({80, 80, 760, 540}));
+        else
+            EXPECT_EQ(q.Width, c.esperados.Width);
+    }
+}
+
+// A window goes where it was kept only when a screen shows its top and a fair
+// piece of it; else it comes back at its design bounds.
+TEST(Configuracao, JanelaForaDeTodasAsTelasVoltaAoPadrao) {
+    const Limites padrao{120, 120, 640, 480};
+    const std::vector<Limites> telas{{0, 0, 1280, 1024}, {0, 1280, 1920, 1080}};
+    struct Caso {
+        Limites kept;
+        bool fica;
+    } casos[] = {
+        {{100, 100, 640, 480}, true},
+        {{100, 3000, 640, 480}, true},     // on the second screen
+        {{100, 3150, 640, 480}, true},     // 50 px of it on the second screen
+        {{100, 3180, 10, 480}, true},      // all of a narrow one
+        {{30000, 100, 640, 480}, false},   // far below
+        {{100, -5000, 640, 480}, false},   // far left
+        {{100, 3190, 640, 480}, false},    // only 10 px on the second screen
+        {{-300, 100, 640, 480}, false},    // top, and title bar, above every screen
+        {{1000, 100, 640, 480}, false},    // 24 px of it shown
+        {{100, 100, 0, 480}, false},
+        {{100, 100, 640, 0}, false},
+    };
+    for (const Caso& c : casos) {
+        const Limites r = LimitesNaTela(c.kept, padrao, telas);
+        const Limites& e = c.fica ? c.kept : padrao;
+        EXPECT_EQ(std::vector<int>({r.Top, r.Left, r.Width, r.Height}), std::vector<int>({e.Top, e.Left, e.Width, e.Height}))
+            << c.kept.Top << "," << c.kept.Left << " " << c.kept.Width << "x" << c.kept.Height;
+    }
+    // Without screens known, only the size counts.
+    EXPECT_EQ(LimitesNaTela({30000, 100, 640, 480}, padrao, {}).Top, 30000);
+    EXPECT_EQ(LimitesNaTela({30000, 100, 0, 480}, padrao, {}).Top, 120);
+}
+
 TEST(Configuracao, XSLTAchadoNoPathEUsadoSemSerGravado) {
     teste::PastaTemporaria pasta;
     Configuracao cfg = ConfiguracaoEm(pasta.Caminho().string() + "/");

@@ -67,7 +67,6 @@ TEST(Formula, ColumnValuesTotalsAndDecimals) {
         {"LN(C2-C2-1)", {0, 0, 0}, 0, 1}, // logarithm of a negative value
         {"(0-8)^0,5", {0, 0, 0}, 0, 1},   // x^y is 0 for x <= 0
         {"C2^2", {25, 100, 9}, 18 * 18, 1},
-        {"EXP 1000", {0, 0, 0}, 0, 0}, // overflow never reaches a cell
         {"1.234,5", {1234.5, 1234.5, 1234.5}, 1234.5, 1},
         {"(C1+C2)*2", {210, 420, 6}, 636, 1},
         // Cases where a skipped guard would still leave a finite, wrong value.
@@ -94,6 +93,43 @@ TEST(Formula, ColumnValuesTotalsAndDecimals) {
         for (std::size_t i = 0; i < v.size(); ++i)
             EXPECT_NEAR(v[i], c.valores[i], 1e-9) << c.resposta << " row " << i + 1;
         EXPECT_NEAR(col.Total, c.total, 1e-9) << c.resposta;
+    }
+}
+
+// A result that is no finite number is stored as 0 and said, naming the first row
+// where it happened (or the totals line) and how many values were stored so.
+TEST(Formula, ResultsThatAreNoFiniteNumberAreStoredAsZeroAndSaid) {
+    struct Caso {
+        const char* expressao;
+        std::vector<double> valores;
+        double total;
+        const char* linha;  // the row the message names
+        const char* quantos; // how many values were stored as 0 (empty: one)
+    } casos[] = {
+        {"EXP 1000", {0, 0, 0}, 0, "linha 1 (A)", "4 valores"},
+        {"10^C2^3", {1e125, 0, 1e27}, 0, "linha 2 (B)", "2 valores"}, // 10^1000 overflows
+        {"0*EXP 1000", {0, 0, 0}, 0, "linha 1 (A)", "4 valores"},    // undefined, not infinite
+        {"C2^300", {std::pow(5.0, 300), 1e300, std::pow(3.0, 300)}, 0, "linha Total", ""},
+    };
+    for (const Caso& c : casos) {
+        TabelaResultados t = TabelaBase();
+        MensagensRoteiro m;
+        UsaMensagens usa(m);
+        ASSERT_TRUE(NovaColuna(t, c.expressao)) << c.expressao;
+        ASSERT_EQ(t.NumColunas(), 4);
+        std::vector<double> v = Valores(t, 4);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            EXPECT_NEAR(v[i], c.valores[i], std::abs(c.valores[i]) * 1e-12) << c.expressao << " row " << i + 1;
+        EXPECT_EQ(t.Coluna(4).Total, c.total) << c.expressao;
+        ASSERT_EQ(m.Textos().size(), 1u) << c.expressao;
+        const std::string msg = m.Textos()[0];
+        EXPECT_NE(msg.find(c.linha), std::string::npos) << msg;
+        EXPECT_NE(msg.find(" 0"), std::string::npos) << msg;
+        if (*c.quantos) {
+            EXPECT_NE(msg.find(c.quantos), std::string::npos) << msg;
+        } else {
+            EXPECT_EQ(msg.find("valores"), std::string::npos) << msg;
+        }
     }
 }
 

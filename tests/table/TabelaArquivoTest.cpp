@@ -755,3 +755,55 @@ TEST(TabelaArquivo, TitulosDificeisVoltamIguais) {
         EXPECT_EQ(TextoTab(l, {}), texto);
     }
 }
+
+// A text table wider than a table holds is read up to its limit, and the user is
+// told how many value columns the file has; one that fits says nothing.
+TEST(TabelaArquivo, ColunasAlemDoLimiteSaoDitasAoUsuario) {
+    for (char sep : {';', ',', '\t'}) {
+        for (int colunas : {MaxColunas + 5, MaxColunas}) {
+            std::string texto = "\"L\"", l1 = "\"a\"", l2 = "\"b\"";
+            for (int c = 1; c <= colunas; ++c) {
+                texto += sep + ("\"C" + std::to_string(c) + "\"");
+                l1 += sep + std::to_string(c);
+                l2 += sep + std::string("1");
+            }
+            texto += "\n" + l1 + "\n" + l2 + "\n";
+            MensagensRoteiro msgs;
+            UsaMensagens usa(msgs);
+            TabelaResultados t;
+            ASSERT_TRUE(LeTabelaDeTexto(t, texto, "/dados/larga.csv").tabela);
+            ASSERT_EQ(t.NumColunas(), MaxColunas);
+            EXPECT_EQ(t.NomeColuna(MaxColunas), "C6000");
+            EXPECT_EQ(t.Dado(MaxColunas, 1), 6000);
+            if (colunas == MaxColunas) {
+                EXPECT_TRUE(msgs.Textos().empty());
+                continue;
+            }
+            ASSERT_EQ(msgs.Textos().size(), 1u) << int(sep);
+            const std::string m = msgs.Textos()[0];
+            EXPECT_NE(m.find("/dados/larga.csv"), std::string::npos) << m;
+            EXPECT_NE(m.find("6005 colunas"), std::string::npos) << m;
+            EXPECT_NE(m.find("6000"), std::string::npos) << m;
+        }
+    }
+}
+
+// R's write.table quotes a quote inside a name as \" and leaves other backslashes
+// alone; the program's own files never escape, so there a backslash stays a backslash.
+TEST(TabelaArquivo, AspasComBarraInvertidaSoNoRetornoDoR) {
+    const std::string texto = "Titulo1=R\n"
+                              "\"\",\"M\xE9" "dia, \\\"A\\\"\",\"C:\\dir\\\",\"\\\"\"\n"
+                              "\"Rio \\\"de\\\" Janeiro\",1.5,2,3\n"
+                              "\"C:\\dados\\\",4,5,6\n"
+                              "\"x, \\\"y\\\"\",7,8,9\n";
+    TabelaResultados t;
+    ASSERT_TRUE(LeTabelaDeTexto(t, texto, "dorvan.out", '.', AspasInternas::BarraInvertida).tabela);
+    EXPECT_EQ(teste::Titulos(t), (std::vector<std::string>{"M\xE9" "dia, \"A\"", "C:\\dir\\", "\""}));
+    EXPECT_EQ(teste::Rotulos(t), (std::vector<std::string>{"Rio \"de\" Janeiro", "C:\\dados\\", "x, \"y\""}));
+    EXPECT_EQ(teste::Valores(t, 3), (std::vector<double>{3, 6, 9}));
+
+    const std::string tab = "\"L\";\"A\"\r\n\"C:\\dados\\\";1\r\n\"b\";2\r\n";
+    ASSERT_TRUE(LeTabelaDeTexto(t, tab, "x.tab").tabela);
+    EXPECT_EQ(teste::Rotulos(t), (std::vector<std::string>{"C:\\dados\\", "b"}));
+    EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{1, 2}));
+}

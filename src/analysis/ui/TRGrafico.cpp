@@ -3,6 +3,7 @@
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Texto1252.h"
+#include "table/ui/PosicaoJanela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,8 +193,7 @@ TRGrafico::TRGrafico(Configuracao& cfg, QWidget* pai) : QMainWindow(pai), cfg_(c
     };
 
     // Position, size and stretch as the settings keep them.
-    const Limites& l = cfg_.RGrafico;
-    if (l.Width > 0 && l.Height > 0) setGeometry(l.Left, l.Top, l.Width, l.Height);
+    PosicionaJanela(this, cfg_.RGrafico, LimitesPadraoRGrafico);
     Image1->Stretch = true;
     if (!cfg_.RGraficoStretch) bStretchClick();
     iniciado_ = true;

@@ -4,6 +4,7 @@
 #include "maps/ui/PintaMapa.h"
 #include "maps/ui/TMapa.h"
 #include "maps/ui/TfCamada.h"
+#include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/Texto1252.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QSvgGenerator>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -145,8 +147,11 @@ void PoeCamadaClick(TMapa& m) {
         MensagensAtuais().Mostra(NoveCamadas);
         return;
     }
-    const std::string base = m.Tabela().NomeMapa;
-    const std::string inicial = Pasta(base) + SemPasta(base).substr(0, 2) + "*.map";
+    // A map name without a folder (as a tabulation gives it) is found in the current
+    // folder: the layer's dialog starts beside the file the window draws.
+    const std::string base = m.Tabela().NomeMapa, achado = ResolveNome(base);
+    const std::string completo = achado.empty() ? base : std::filesystem::absolute(achado).string();
+    const std::string inicial = Pasta(completo) + SemPasta(completo).substr(0, 2) + "*.map";
     const std::string arquivo = PerguntasDasCamadas().AbreCamada("Abrir", FiltroCamada, inicial);
     if (arquivo.empty()) return;
     CamadaDoMapa c;

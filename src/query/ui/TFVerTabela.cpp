@@ -1,5 +1,6 @@
 #include "query/ui/TFVerTabela.h"
 
+#include "data/TabelasDBF.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
 #include "platform/Texto1252.h"
@@ -86,9 +87,10 @@ TFVerTabela::~TFVerTabela() {
     if (FVerTabela == this) FVerTabela = nullptr;
 }
 
-void TFVerTabela::DefineModelo(QSqlTableModel* modelo, std::function<void()> aoFechar) {
+void TFVerTabela::DefineModelo(QSqlTableModel* modelo, std::function<void()> aoFechar, std::string recusa) {
     modelo_ = modelo;
     aoFechar_ = std::move(aoFechar);
+    recusa_ = std::move(recusa);
     // Like a data-aware grid: a changed row is written when the user leaves it.
     if (modelo_) modelo_->setEditStrategy(QSqlTableModel::OnRowChange);
     DBGrid1->setModel(modelo_);
@@ -104,7 +106,23 @@ bool TFVerTabela::TodosBotoes() const { return !Botoes[Insere]->isHidden(); }
 
 bool TFVerTabela::GradeEditavel() const { return DBGrid1->editTriggers() != QAbstractItemView::NoEditTriggers; }
 
-void TFVerTabela::sbAlteraClick() { MostraBotoes(!TodosBotoes()); }
+void TFVerTabela::sbAlteraClick() {
+    // A table that cannot be changed says so before anything is typed into it.
+    if (!TodosBotoes() && !recusa_.empty()) {
+        MensagensAtuais().Mostra(recusa_);
+        return;
+    }
+    MostraBotoes(!TodosBotoes());
+}
+
+void TFVerTabela::MostraRecusa() {
+    // The engine's own words: Qt appends its driver's line ("unable to fetch row"),
+    // which only repeats that the write failed.
+    const QSqlError erro = modelo_->lastError();
+    QString texto = erro.databaseText().trimmed();
+    if (texto.isEmpty()) texto = erro.text().trimmed();
+    MensagensAtuais().Mostra(texto.isEmpty() ? "Erro ao gravar o registro" : DeQString(texto));
+}
 
 void TFVerTabela::DBNavigator1BeforeAction(Botao b) {
     DBGrid1->setEditTriggers(b == Insere || b == Altera ? QAbstractItemView::DoubleClicked |
@@ -120,8 +138,10 @@ void TFVerTabela::Posta() {
     const int linha = atual.row(), coluna = atual.column();
     DBGrid1->setCurrentIndex(QModelIndex());
     if (modelo_->isDirty() && !modelo_->submitAll()) {
-        const QString erro = modelo_->lastError().text();
-        MensagensAtuais().Mostra(DeQString(erro.isEmpty() ? QStringLiteral("Erro ao gravar o registro") : erro));
+        MostraRecusa();
+        // The refused change is dropped: the grid shows what the table holds, and
+        // nothing is left pending to be refused again.
+        modelo_->revertAll();
     }
     if (linha >= 0 && linha < modelo_->rowCount()) DBGrid1->setCurrentIndex(modelo_->index(linha, coluna));
 }
@@ -152,8 +172,10 @@ void TFVerTabela::Navega(Botao b) {
     case Remove:
         if (linhas > 0 && atual.isValid() &&
             MensagensAtuais().SimOuNao("Confirme", "Remove o registro?")) {
-            if (!modelo_->removeRow(linha) || (modelo_->isDirty() && !modelo_->submitAll()))
-                MensagensAtuais().Mostra(DeQString(modelo_->lastError().text()));
+            if (!modelo_->removeRow(linha) || (modelo_->isDirty() && !modelo_->submitAll())) {
+                MostraRecusa();
+                modelo_->revertAll();
+            }
             modelo_->select();
             vai(std::min(linha, modelo_->rowCount() - 1));
         }
@@ -204,7 +226,9 @@ void MostraVerTabela(MotorBD& motor, const std::string& alias, const std::string
     }
     j->setWindowTitle(ParaQString(alias + ":" + tabela));
     j->sbAltera->setVisible(podeAlterar);
-    j->DefineModelo(modelo, [&motor, modelo] { motor.LiberaModelo(modelo); });
+    // The tables of a STANDARD alias are DBF and DBC files that SQL only reads.
+    j->DefineModelo(modelo, [&motor, modelo] { motor.LiberaModelo(modelo); },
+                    motor.EhServidorSQL(alias) ? std::string() : MensagemSomenteLeitura(tabela));
     j->exec();
 }
 

@@ -26,7 +26,9 @@ public:
     ~TFVerTabela() override;
 
     // The table to show (not owned); aoFechar releases it when the viewer closes.
-    void DefineModelo(QSqlTableModel* modelo, std::function<void()> aoFechar);
+    // recusa, when not empty, is why the table cannot be changed: "Alterar" shows it
+    // instead of offering the changing buttons.
+    void DefineModelo(QSqlTableModel* modelo, std::function<void()> aoFechar, std::string recusa = {});
     void sbAlteraClick();
     // Before a navigator button acts: insert and edit make the grid writable, any other read-only.
     void DBNavigator1BeforeAction(Botao b);
@@ -46,9 +48,11 @@ public:
 
 private:
     void MostraBotoes(bool todos);
-    void Posta(); // pending changes go to the database; a refusal is shown
+    void Posta(); // pending changes go to the database; a refusal is shown and the change dropped
+    void MostraRecusa();
     QSqlTableModel* modelo_ = nullptr;
     std::function<void()> aoFechar_;
+    std::string recusa_;
 };
 
 // The viewer created at start-up (null before).

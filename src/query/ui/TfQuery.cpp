@@ -7,6 +7,7 @@
 #include "platform/db/BancoDados.h"
 #include "platform/db/ui/TEditaAliases.h"
 #include "platform/ui/Janelas.h"
+#include "table/ui/PosicaoJanela.h"
 #include "query/ArquivoConsulta.h"
 #include "query/ConsultaDBF.h"
 #include "query/ui/ComandosBrowse.h"
@@ -338,7 +339,7 @@ TfQuery::TfQuery(TabelaResultados& t, Configuracao& cfg, MotorBD& motor, QWidget
     };
 
     // FormCreate: the aliases, in user mode.
-    setGeometry(cfg_.FQuery.Left, cfg_.FQuery.Top, cfg_.FQuery.Width, cfg_.FQuery.Height);
+    PosicionaJanela(this, cfg_.FQuery, LimitesPadraoFQuery);
     CarregaAliases();
     cbDataBase->setCurrentIndex(-1);
     Panel1->hide();

@@ -304,6 +304,16 @@ TEST_F(JanelasEsquemaR, CancelledRunAlsoRemovesTheTemporaryScheme) {
     EXPECT_FALSE(fs::exists(biblioteca / "tmp.rx"));
 }
 
+// Bounds kept far off every screen, or without a size, give the viewer its design
+// bounds, so it never opens where it cannot be seen.
+TEST_F(JanelasEsquemaR, ViewerKeptOffEveryScreenOrWithoutSizeStartsAtItsDesignBounds) {
+    for (const Limites& kept : {Limites{30000, 40, 300, 320}, Limites{30, -9000, 300, 320}, Limites{30, 40, 0, 320}}) {
+        cfg.RGrafico = kept;
+        TRGrafico v(cfg);
+        EXPECT_EQ(v.geometry(), QRect(120, 120, 640, 480)) << kept.Top << "," << kept.Left << " " << kept.Width;
+    }
+}
+
 TEST_F(JanelasEsquemaR, ViewerStartsFromItsSettingsAndCopiesToTheClipboard) {
     cfg.RGrafico = Limites{30, 40, 300, 320};
     cfg.RGraficoStretch = false;

@@ -94,6 +94,18 @@ struct Cenario {
     }
 };
 
+// A tabulation names its map without a folder ("brasil.map", found in the current
+// folder): a new layer's dialog starts in that map's folder all the same.
+TEST(CamadasJanela, ANewLayerStartsBesideABaseMapNamedWithoutItsFolder) {
+    Cenario c;
+    const auto antes = std::filesystem::current_path();
+    std::filesystem::current_path(c.pasta.Caminho());
+    c.t.NomeMapa = "ufbase.map";
+    c.janela->Acao(QStringLiteral("AdicionaCamada1"))->trigger();
+    std::filesystem::current_path(antes);
+    EXPECT_EQ(c.r.inicialPedido, c.pasta / "uf*.map");
+}
+
 TEST(CamadasJanela, AddingTenthRefusedAndRemovingRenumbersTheItems) {
     Cenario c;
     MensagensRoteiro roteiro;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlTableModel>
 #include <QTest>
 #include <QTableView>
@@ -403,18 +404,23 @@ TEST_F(JanelaConsulta, AStandardAliasShowsTheFolderFilesAndTheViewerBrowsesThem)
         EXPECT_EQ(v->windowTitle(), QStringLiteral("Dbf:OBITOS"));
         EXPECT_EQ(v->DBGrid1->model()->rowCount(), 2); // the deleted record is left out
         EXPECT_EQ(v->DBGrid1->model()->index(1, 1).data().toInt(), 50);
+        // "Alterar" tells at once that the file only reads, and offers no changing.
         v->sbAlteraClick();
+        EXPECT_EQ(msg.Textos(), Linhas{MensagemSomenteLeitura("OBITOS")});
+        EXPECT_FALSE(v->TodosBotoes());
+        // A change that reaches the table all the same is refused once, and the grid
+        // shows the stored value again; closing asks nothing more.
+        msg.Limpa();
         v->Navega(TFVerTabela::Altera);
         v->DBGrid1->model()->setData(v->DBGrid1->model()->index(1, 1), 70);
         v->Navega(TFVerTabela::Efetiva);
+        EXPECT_EQ(msg.Textos(), Linhas{MensagemSomenteLeitura("OBITOS")});
+        EXPECT_EQ(v->DBGrid1->model()->index(1, 1).data().toInt(), 50);
         v->bFechar->click();
     });
     janela->bVisualizaClick();
     EXPECT_TRUE(olhou);
-    // Refused when posted (and again when the viewer closes with the change pending).
-    ASSERT_FALSE(msg.Textos().empty());
-    for (const auto& t : msg.Textos())
-        EXPECT_NE(t.find(MensagemSomenteLeitura("OBITOS")), std::string::npos) << t;
+    EXPECT_EQ(msg.Textos(), Linhas{MensagemSomenteLeitura("OBITOS")});
     msg.Limpa();
     EXPECT_EQ(pasta.Le("dbf/OBITOS.DBF"), antes);
     FVerTabela = nullptr;
@@ -426,6 +432,34 @@ TEST_F(JanelaConsulta, AStandardAliasShowsTheFolderFilesAndTheViewerBrowsesThem)
     ASSERT_EQ(tabela.NumLinhas, 2);
     EXPECT_EQ(tabela.Rotulo(1), "RJ");
     EXPECT_EQ(tabela.Coluna(1).Total, 2);
+}
+
+// A change the database refuses (here a CHECK) is told once, in the engine's words,
+// and dropped: the grid shows the stored value, and leaving raises nothing again.
+TEST_F(JanelaConsulta, ARefusedChangeIsToldOnceAndTheStoredValueShown) {
+    Sqlite(pasta / "dorvan.sqlite", "CREATE TABLE positivos (n INTEGER CHECK (n >= 0));"
+                                    "INSERT INTO positivos VALUES (5);");
+    TFVerTabela v;
+    QSqlTableModel* m = motor.CriaModelo("Saude", "positivos");
+    v.DefineModelo(m, [&] { motor.LiberaModelo(m); });
+    v.show();
+    v.sbAlteraClick();
+    ASSERT_TRUE(v.TodosBotoes());
+    EXPECT_TRUE(msg.Textos().empty());
+    v.Navega(TFVerTabela::Altera);
+    m->setData(m->index(0, 0), -1);
+    v.Navega(TFVerTabela::Efetiva);
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_NE(msg.Textos()[0].find("CHECK constraint failed"), std::string::npos) << msg.Textos()[0];
+    // Not followed by the driver's line that the row could not be fetched.
+    for (const char* extra : {"fetch", "obter a linha"})
+        EXPECT_EQ(msg.Textos()[0].find(extra), std::string::npos) << msg.Textos()[0];
+    EXPECT_EQ(v.DBGrid1->model()->index(0, 0).data().toInt(), 5);
+    v.bFechar->click();
+    EXPECT_EQ(msg.Textos().size(), 1u);
+    std::string s;
+    Sqlite(pasta / "dorvan.sqlite", "select n from positivos", &s);
+    EXPECT_EQ(s, "5\n");
 }
 
 TEST_F(JanelaConsulta, TheViewerInsertsAndRemovesRecordsOnlyWhenConfirmed) {
