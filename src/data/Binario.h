@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian numbers as the data files store them (DBF and DBC headers).
+// Numbers as the data files store them: little-endian in DBF and DBC headers and in
+// the binary fields of the later DBF versions, big-endian in FoxPro memo files.
 #include <cstdint>
 
 namespace dorvan {
@@ -13,6 +14,22 @@ inline std::uint32_t Le32(const void* origem) {
     const auto* p = static_cast<const unsigned char*>(origem);
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline std::uint64_t Le64(const void* origem) {
+    const auto* p = static_cast<const unsigned char*>(origem);
+    return static_cast<std::uint64_t>(Le32(p)) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
+}
+
+inline std::uint16_t Be16(const void* origem) {
+    const auto* p = static_cast<const unsigned char*>(origem);
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+inline std::uint32_t Be32(const void* origem) {
+    const auto* p = static_cast<const unsigned char*>(origem);
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
 inline void Poe16(void* destino, unsigned v) {

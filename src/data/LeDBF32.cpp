@@ -110,6 +110,7 @@ dbfRecord& dbfRecord::operator=(dbfRecord&& o) noexcept {
     Nome = std::move(o.Nome);
     Estado = o.Estado;
     ComMemo = o.ComMemo;
+    Versao = o.Versao;
     Data = std::move(o.Data);
     NumRegs = o.NumRegs;
     RegsNoCabecalho = o.RegsNoCabecalho;
@@ -206,6 +207,9 @@ void OpenDBF(dbfRecord& h, const std::string& nome, bool somenteLeitura) {
         std::size_t n = 0;
         while (n < 10 && d[n] != 0)
             ++n;
+        // Some writers pad names with blanks instead of zeros: "IDADE     " is IDADE.
+        while (n > 0 && d[n - 1] == ' ')
+            --n;
         c.Nome.assign(d, n);
         c.Tipo = d[11];
         c.Tamanho = static_cast<std::uint8_t>(d[16]);
@@ -221,12 +225,14 @@ void OpenDBF(dbfRecord& h, const std::string& nome, bool somenteLeitura) {
         }
         c.Deslocamento = static_cast<std::uint16_t>(deslocamento);
         deslocamento += c.Tamanho;
+        if (c.Tipo == '0') continue; // its bytes stay in the record, behind no column
         campos.push_back(std::move(c));
     }
     numCampos = static_cast<int>(campos.size());
 
     h.Estado = 1;
     h.ComMemo = cab.Versao == 0x83;
+    h.Versao = cab.Versao;
     h.Data.clear();
     Digitos(h.Data, cab.Ano <= 50 ? 2000 + cab.Ano : 1900 + cab.Ano, 4);
     Digitos(h.Data, cab.Mes, 2);

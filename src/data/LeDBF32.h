@@ -16,7 +16,7 @@ namespace dorvan {
 
 // One field descriptor as this layer keeps it (also the input of CreateDBF).
 struct CampoDBF {
-    std::string Nome;               // at most 10 characters, as stored
+    std::string Nome;               // at most 10 characters: up to the first zero byte, trailing blanks off
     char Tipo = 'C';                // 'C', 'N', 'D', 'L', 'F', 'M' ... as stored
     std::uint8_t Tamanho = 0;       // width in bytes
     std::uint8_t Decimais = 0;      // decimal places
@@ -75,6 +75,7 @@ struct dbfRecord {
     std::string Nome;              // the file name as given to OpenDBF or CreateDBF
     std::uint8_t Estado = 0;       // 0 closed, 1 open for reading, 3 written
     bool ComMemo = false;          // version byte 0x83
+    std::uint8_t Versao = 0;       // header byte 0 (0x03, 0x83, 0x8B, 0x30-0x32, 0xF5...)
     std::string Data;              // last update, "YYYYMMDD"
     std::int64_t NumRegs = 0;      // record count: whole records in the file, at most what the header says
     std::int64_t RegsNoCabecalho = 0; // the count the header gives (more than NumRegs in a file cut short)
@@ -114,7 +115,8 @@ struct dbfRecord {
 // Opens an existing DBF or DBC and loads the handle. A missing file, a refused open
 // or a damaged header shows a message and leaves Estado 0: callers test Estado.
 // A field of width 0 holds nothing and would make its readers look past its
-// place: it is left out of Campos, with a message.
+// place: it is left out of Campos, with a message. So is a system field (type
+// '0', such as "_NullFlags"), which holds no value of the record, silently.
 // A file that can only be read opens for reading; somenteLeitura asks for that.
 void OpenDBF(dbfRecord& h, const std::string& nome, bool somenteLeitura = false);
 

@@ -3,6 +3,7 @@
 #include "data/Binario.h"
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
+#include "data/ValoresDBF.h"
 #include "data/Ucomprim.h"
 #include "platform/Compressao.h"
 #include "platform/Mensagens.h"
@@ -69,20 +70,49 @@ std::string Abre(dbfRecord& h, const std::string& arquivo) {
     return {};
 }
 
-enum class Coluna { Texto, Inteiro, Real, Data, Logico };
 
 std::atomic<std::int64_t> g_registrosVisitados{0};
 
 // A column's value as the table gives it; a text may point into the record.
-struct ValorCampo {
-    enum Tipo { Nulo, Inteiro, Real, Texto } tipo = Nulo;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string_view s;
-};
+using ValorCampo = ValorDBF;
 
-// Text columns and dates are compared as text, the others as numbers.
-bool ChaveNumerica(Coluna k) { return k == Coluna::Inteiro || k == Coluna::Real || k == Coluna::Logico; }
+// Text columns, dates, date-times and memos are compared as text, the others as numbers.
+bool ChaveNumerica(LeituraCampo k) {
+    switch (k) {
+    case LeituraCampo::Inteiro:
+    case LeituraCampo::Real:
+    case LeituraCampo::Logico:
+    case LeituraCampo::Inteiro4:
+    case LeituraCampo::Duplo:
+    case LeituraCampo::Moeda:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The column type SQL is told, from how the field is read.
+const char* TipoSQL(LeituraCampo k) {
+    switch (k) {
+    case LeituraCampo::Inteiro:
+    case LeituraCampo::Inteiro4:
+        return "INTEGER";
+    case LeituraCampo::Real:
+    case LeituraCampo::Duplo:
+    case LeituraCampo::Moeda:
+        return "REAL";
+    case LeituraCampo::Data:
+        return "DATE";
+    case LeituraCampo::DataHora:
+        return "DATETIME";
+    case LeituraCampo::Logico:
+        return "BOOLEAN";
+    case LeituraCampo::Objeto:
+        return "BLOB";
+    default:
+        return "TEXT";
+    }
+}
 
 std::uint64_t HashNumero(double d) {
     if (d == 0) d = 0; // -0 and 0 are equal
@@ -135,7 +165,7 @@ struct Tabela {
     std::string arquivo; // UTF-8 path
     bool dbc = false;
     std::vector<CampoDBF> campos;
-    std::vector<Coluna> colunas;
+    std::vector<LeituraCampo> colunas;
     std::uint16_t tamRegistro = 0;
     int tamCabecalho = 0;
     std::int64_t numRegs = 0;
@@ -297,90 +327,19 @@ private:
     std::size_t atualPos_ = 0;
 };
 
-std::string_view Apara(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    return s;
-}
-
 bool SoAscii(std::string_view s) {
     for (unsigned char ch : s)
         if (ch >= 0x80) return false;
     return true;
 }
 
-// Column i of a record as the table shows it; a converted text goes to `texto`.
-ValorCampo Decodifica(const Tabela& t, const char* registro, std::size_t i, bool cp850, std::string& texto) {
-    ValorCampo r;
-    const CampoDBF& campo = t.campos[i];
-    std::string_view bruto(registro + campo.Deslocamento, campo.Tamanho);
-    switch (t.colunas[i]) {
-    case Coluna::Texto: {
-        std::string_view v = bruto;
-        while (!v.empty() && (v.back() == ' ' || v.back() == '\0'))
-            v.remove_suffix(1);
-        if (v.empty()) break;
-        r.tipo = ValorCampo::Texto;
-        if (SoAscii(v)) {
-            r.s = v;
-        } else {
-            texto = ParaUtf8(cp850 ? OemParaAnsi(v) : std::string(v));
-            r.s = texto;
-        }
-        break;
-    }
-    case Coluna::Inteiro: {
-        std::string_view v = Apara(bruto);
-        if (v.empty()) break;
-        if (v.front() == '+') v.remove_prefix(1);
-        std::int64_t n = 0;
-        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec == std::errc() && p == v.data() + v.size()) {
-            r.tipo = ValorCampo::Inteiro;
-            r.i = n;
-            break;
-        }
-        [[fallthrough]];
-    }
-    case Coluna::Real: {
-        std::string_view v = Apara(bruto);
-        if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-        double d = 0;
-        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-        if (!v.empty() && ec == std::errc() && p == v.data() + v.size()) {
-            r.tipo = ValorCampo::Real;
-            r.d = d;
-        }
-        break;
-    }
-    case Coluna::Data: {
-        std::string_view v = Apara(bruto);
-        if (v.empty() || v == "00000000") break; // no date
-        bool digitos = v.size() == 8 && std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-        r.tipo = ValorCampo::Texto;
-        if (digitos) {
-            texto = {v[0], v[1], v[2], v[3], '-', v[4], v[5], '-', v[6], v[7]};
-        } else {
-            texto = ParaUtf8(v);
-        }
+// Column i (0-based) of a record as the table shows it: the file's one reader, its
+// texts turned into UTF-8 (into `texto` when not plain ASCII).
+ValorCampo Decodifica(const LeitorCamposDBF& leitor, const char* registro, std::size_t i, std::string& texto) {
+    ValorCampo r = leitor.Valor(registro, static_cast<int>(i) + 1, texto);
+    if (r.tipo == ValorCampo::Texto && !SoAscii(r.s)) {
+        texto = ParaUtf8(r.s);
         r.s = texto;
-        break;
-    }
-    case Coluna::Logico: {
-        const char l = bruto.empty() ? ' ' : bruto.front();
-        // strchr finds the terminator too: a zero byte is no answer.
-        if (l == '\0') break;
-        if (std::strchr("TtYySs", l)) {
-            r.tipo = ValorCampo::Inteiro;
-            r.i = 1;
-        } else if (std::strchr("FfNn", l)) {
-            r.tipo = ValorCampo::Inteiro;
-            r.i = 0;
-        }
-        break;
-    }
     }
     return r;
 }
@@ -404,7 +363,8 @@ struct Cursor {
     const char* registro = nullptr;
     std::int64_t numero = 0; // record number in the file, the row id
     bool fim = true;
-    bool cp850 = false;
+    bool dbfComCP850 = false; // the setting for a file of language byte 0
+    std::unique_ptr<LeitorCamposDBF> leitor;
     std::string texto;
     // The indexed plan: the records to visit, in file order.
     std::shared_ptr<const IndiceColuna> indice;
@@ -466,33 +426,8 @@ int Conecta(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     std::vector<std::string> usados; // the column names so far, upper-cased
     for (std::size_t i = 0; i < t->campos.size(); ++i) {
         const CampoDBF& c = t->campos[i];
-        Coluna k = Coluna::Texto;
-        const char* tipo = "TEXT";
-        switch (c.Tipo) {
-        case 'N':
-            if (c.Decimais > 0) {
-                k = Coluna::Real;
-                tipo = "REAL";
-            } else {
-                k = Coluna::Inteiro;
-                tipo = "INTEGER";
-            }
-            break;
-        case 'F':
-            k = Coluna::Real;
-            tipo = "REAL";
-            break;
-        case 'D':
-            k = Coluna::Data;
-            tipo = "DATE";
-            break;
-        case 'L':
-            k = Coluna::Logico;
-            tipo = "BOOLEAN";
-            break;
-        default:
-            break;
-        }
+        const LeituraCampo k = LeituraDoCampo(c);
+        const char* tipo = TipoSQL(k);
         t->colunas.push_back(k);
         if (i) sql += ", ";
         std::string nome = c.Nome.empty() ? "CAMPO" + std::to_string(i + 1) : c.Nome;
@@ -510,6 +445,9 @@ int Conecta(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         usados.push_back(Maiusculas(nome));
         sql += EntreAspasDobradas(ParaUtf8(nome)) + " " + tipo;
     }
+    // SQL has no table without columns: one stands in, and reading the table says
+    // what the file lacks.
+    if (t->campos.empty()) sql += "SEM_CAMPOS TEXT";
     sql += ")";
     if (int rc = sqlite3_declare_vtab(db, sql.c_str()); rc != SQLITE_OK) return rc;
     *vtab = &t.release()->base;
@@ -608,13 +546,13 @@ int Avanca(Cursor* c) {
 
 // The index of column i, built by one pass over the file (a DBC is first expanded
 // into the run's folder, its CRC checked); an error text when it cannot be.
-std::string IndiceDe(Tabela& t, int i, bool cp850, std::shared_ptr<const IndiceColuna>& indice) {
+std::string IndiceDe(Tabela& t, int i, bool dbfComCP850, std::shared_ptr<const IndiceColuna>& indice) {
     const Assinatura agora = AssinaturaDe(t.arquivo);
     if (!(agora == t.assinatura)) {
         t.DescartaIndices();
         t.assinatura = agora;
     }
-    if (auto it = t.indices.find(i); it != t.indices.end() && it->second->cp850 == cp850) {
+    if (auto it = t.indices.find(i); it != t.indices.end() && it->second->cp850 == dbfComCP850) {
         indice = it->second;
         return {};
     }
@@ -636,15 +574,16 @@ std::string IndiceDe(Tabela& t, int i, bool cp850, std::shared_ptr<const IndiceC
         dbfRecord h;
         if (std::string falha = Abre(h, t.dbc ? t.copia : t.arquivo); !falha.empty()) return falha;
         if (DBFIncompleto(h)) return DeUtf8(t.arquivo) + ": " + MotivoDBFIncompleto(h);
+        const LeitorCamposDBF leitor(h, dbfComCP850, t.arquivo);
         auto novo = std::make_shared<IndiceColuna>();
-        novo->cp850 = cp850;
+        novo->cp850 = dbfComCP850;
         std::vector<std::pair<std::uint64_t, std::uint32_t>> pares;
         std::string texto;
         const auto col = static_cast<std::size_t>(i);
         for (std::int64_t n = 1; n <= h.NumRegs; ++n) {
             readDBF(h, n);
             if (h.RegistroAtual[0] == '*') continue;
-            const ValorCampo v = Decodifica(t, h.RegistroAtual, col, cp850, texto);
+            const ValorCampo v = Decodifica(leitor, h.RegistroAtual, col, texto);
             if (v.tipo == ValorCampo::Nulo || (v.tipo == ValorCampo::Real && v.d != v.d)) continue; // never '='
             pares.emplace_back(HashDe(v), static_cast<std::uint32_t>(n));
         }
@@ -685,7 +624,12 @@ int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
         c->fim = true;
         return Erro(&t->base, "A estrutura de " + DeUtf8(t->arquivo) + " mudou: escolha o banco de dados de novo.");
     }
-    c->cp850 = TextoEmCP850(c->h, t->cp850 ? t->cp850() : false);
+    if (t->campos.empty()) {
+        c->fim = true;
+        return Erro(&t->base, MensagemSemCampos(t->arquivo));
+    }
+    c->dbfComCP850 = t->cp850 ? t->cp850() : false;
+    c->leitor = std::make_unique<LeitorCamposDBF>(c->h, c->dbfComCP850, t->arquivo);
     const int col = idxNum - 1;
     if (col >= 0 && col < static_cast<int>(t->colunas.size()) && argc == 1) {
         ValorCampo v;
@@ -710,7 +654,7 @@ int Filtra(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
         // those come from the full scan below.
         if (v.tipo != ValorCampo::Nulo) {
             std::shared_ptr<const IndiceColuna> indice;
-            if (std::string falha = IndiceDe(*t, col, c->cp850, indice); !falha.empty()) {
+            if (std::string falha = IndiceDe(*t, col, c->dbfComCP850, indice); !falha.empty()) {
                 c->fim = true;
                 return Erro(&t->base, falha);
             }
@@ -742,7 +686,7 @@ int Valor(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<Cursor*>(cur);
     auto* t = reinterpret_cast<Tabela*>(cur->pVtab);
     if (!c->registro || i < 0 || i >= static_cast<int>(t->campos.size())) return SQLITE_OK;
-    const ValorCampo v = Decodifica(*t, c->registro, static_cast<std::size_t>(i), c->cp850, c->texto);
+    const ValorCampo v = Decodifica(*c->leitor, c->registro, static_cast<std::size_t>(i), c->texto);
     switch (v.tipo) {
     case ValorCampo::Nulo:
         break;
@@ -754,6 +698,9 @@ int Valor(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
         break;
     case ValorCampo::Texto:
         sqlite3_result_text(ctx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+        break;
+    case ValorCampo::Bytes:
+        sqlite3_result_blob(ctx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
         break;
     }
     return SQLITE_OK;
@@ -814,6 +761,10 @@ int Autoriza(void* p, int acao, const char*, const char*, const char*, const cha
 } // namespace
 
 std::int64_t RegistrosVisitadosDBF() { return g_registrosVisitados.load(); }
+
+std::string MensagemSemCampos(const std::string& arquivo) {
+    return "O arquivo " + DeUtf8(arquivo) + " n\xE3o tem campos: n\xE3o h\xE1 colunas a consultar.";
+}
 
 std::string MensagemSomenteLeitura(const std::string& tabela) {
     return "A tabela " + tabela +

@@ -6,9 +6,11 @@
 // records through an index of that column, built on first use by one pass (a DBC is
 // then expanded once into the run's folder) and kept until the file changes; it
 // costs 12 bytes per record. Deleted records are left out. Columns follow the field
-// types: C text, N with decimals and F real, N without decimals integer, D date text
-// "YYYY-MM-DD", L boolean (1/0); blanks are NULL. Text comes out as UTF-8, from 850 or 1252 as the
-// file's language byte says. The files are only read: a statement that would change
+// types, read by the one reader of field values (ValoresDBF.h): C text, N with
+// decimals, F, B and Y real, N without decimals and I integer, D date text
+// "YYYY-MM-DD", T date-time text, L boolean (1/0), M the memo's text, G a blob; blanks
+// and missing memos are NULL. Text comes out as UTF-8, from 850 or 1252 as the file's
+// language byte says. The files are only read: a statement that would change
 // one is refused, and nothing is ever written into the folder.
 #include <functional>
 #include <string>
@@ -32,6 +34,9 @@ std::vector<TabelaDeArquivo> TabelasDaPasta(const std::string& pasta);
 // together (deleted ones too; not the pass that builds an index): how much of the
 // files the queries had to go through.
 std::int64_t RegistrosVisitadosDBF();
+
+// The message a statement that reads a file with no fields gets.
+std::string MensagemSemCampos(const std::string& arquivo);
 
 // The message a statement that changes a table of files gets.
 std::string MensagemSomenteLeitura(const std::string& tabela);

@@ -32,8 +32,8 @@ bool GuardaEntradas(const TabelaResultados& t, const std::string& arquivo, const
     const std::string txt = fs::path(alvo).replace_extension(".txt").string();
     std::error_code ec;
     if ((fs::exists(ifo, ec) || fs::exists(txt, ec)) &&
-        !MensagensAtuais().SimOuNao(aviso, "Substituir " + DeUtf8(txt) + " e " + DeUtf8(ifo) +
-                                               " pela tabela e sua descri\xE7\xE3o?"))
+        !MensagensAtuais().SimOuNao("", aviso + ". Substituir " + DeUtf8(txt) + " e " + DeUtf8(ifo) +
+                                            " pela tabela e sua descri\xE7\xE3o?"))
         return false;
     GravaArquivoInteiro(ifo, DescricaoPalm(t, DeUtf8(alvo.stem().string()), mobileDB));
     GravaDadosPalm(t, txt, mobileDB);

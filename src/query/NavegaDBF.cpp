@@ -2,7 +2,6 @@
 
 #include "analysis/PerfilR.h"
 #include "analysis/LiteralR.h"
-#include "data/UConvert.h"
 #include "data/Ucomprim.h"
 #include "output/GravaXML.h"
 #include "output/SaidaTexto.h"
@@ -51,7 +50,9 @@ std::string NomeSQL(const std::string& nome) {
 bool Apagado(const dbfRecord& h) { return h.RegistroAtual[0] == '*'; }
 
 // The text shown for a field, trimmed.
-std::string Aparado(const dbfRecord& h, int i, bool cp850) { return TiraBrancos(TextoCampo(h, i, cp850)); }
+std::string Aparado(const dbfRecord& h, const LeitorCamposDBF& leitor, int i) {
+    return TiraBrancos(leitor.Texto(h.RegistroAtual, i));
+}
 
 // Lines of a text file, CR LF or LF ended; the last may lack its end.
 class LeitorLinhas {
@@ -161,8 +162,7 @@ std::string NomeSemPasta(const std::string& caminho) {
 }
 
 std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850) {
-    const std::string_view bruto = VistaCampoDBF(h, i);
-    return TextoEmCP850(h, DBFcomCP850) ? OemParaAnsi(bruto) : std::string(bruto);
+    return LeitorCamposDBF(h, DBFcomCP850).Texto(h.RegistroAtual, i);
 }
 
 std::string ContagemRegistros(const dbfRecord& h) {
@@ -226,6 +226,7 @@ std::string GravaCSVDBF(dbfRecord& h, bool DBFcomCP850) {
         linha += EntreAspasDobradas(h.Campo(i).Nome);
     }
     s.Linha(linha);
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
@@ -235,7 +236,7 @@ std::string GravaCSVDBF(dbfRecord& h, bool DBFcomCP850) {
             switch (h.Campo(i).Tipo) {
             case 'C':
                 // Quoted as the table's own CSV export quotes a text.
-                linha += EntreAspasDobradas(Aparado(h, i, DBFcomCP850));
+                linha += EntreAspasDobradas(Aparado(h, leitor, i));
                 break;
             case 'D':
                 linha += EntreAspasDobradas(VistaCampoDBF(h, i));
@@ -274,6 +275,7 @@ std::string GravaXMLDBF(dbfRecord& h, bool DBFcomCP850) {
     SaidaTexto s(nome);
     s.Linha("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     s.Linha("<Tabela>");
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
@@ -281,7 +283,7 @@ std::string GravaXMLDBF(dbfRecord& h, bool DBFcomCP850) {
         for (int i = 1; i <= h.NumCampos; ++i) {
             const std::string& t = tags[static_cast<std::size_t>(i - 1)];
             // Escaped, so a "&" or "<" in a text keeps the document readable.
-            s.Linha("  <" + t + ">" + TextoXML(Aparado(h, i, DBFcomCP850)) + "</" + t + ">");
+            s.Linha("  <" + t + ">" + TextoXML(Aparado(h, leitor, i)) + "</" + t + ">");
         }
         s.Linha("</Linha>");
     }
@@ -321,6 +323,7 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
         s.Linha(l + (k + 1 < campos.size() ? "," : ");"));
     }
     if (campos.empty()) s.Linha(");");
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
@@ -330,7 +333,7 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
             if (k > 0) l += ',';
             switch (h.Campo(i).Tipo) {
             case 'C':
-                l += EntreAspasDobradas(Aparado(h, i, DBFcomCP850), '\'');
+                l += EntreAspasDobradas(Aparado(h, leitor, i), '\'');
                 break;
             case 'D': {
                 const std::string_view d = VistaCampoDBF(h, i);

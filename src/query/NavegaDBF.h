@@ -4,6 +4,7 @@
 // structure, the appends from text, from another DBF and from the lines of an
 // outside XSLT processor, and the files handed to R.
 #include "data/LeDBF32.h"
+#include "data/ValoresDBF.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,8 +37,9 @@ void Reabre(dbfRecord& h, bool escrita);
 // extension gets ext added.
 std::string NomeSaida(const std::string& dbf, const std::string& ext);
 
-// The text of field i of the current record as shown: from the DOS code page when
-// the file's language byte asks for it.
+// The text of field i of the current record as shown (LeitorCamposDBF::Texto): from
+// the DOS code page when the file's language byte asks for it, binary fields and
+// memos as what they hold. For one value; a loop over records keeps one reader.
 std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850);
 
 // The record count as the status bar and the structure report show it: "16", or for

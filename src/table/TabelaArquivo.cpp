@@ -2,6 +2,7 @@
 
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
+#include "data/ValoresDBF.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -738,23 +739,41 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
             std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), f.Tamanho);
         campos.push_back(i);
     }
-    const bool oem = h.Idioma == 2 || h.Idioma == 0x25 || (h.Idioma == 0 && dbfComCP850);
+    // The fields as the browser and SQL read them: code page, binary numbers, memos.
+    const LeitorCamposDBF leitor(h, dbfComCP850);
     std::vector<NaoNumericos> naoNumericos(campos.size());
+    std::string texto;
     for (std::int32_t r = 1; r <= n; ++r) {
         readDBF(h, r);
-        std::string rotulo = NulosComoBrancos(VistaCampoDBF(h, kc));
-        if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(VistaCampoDBF(h, kn)), EEspacoOuTab);
-        if (oem) rotulo = OemParaAnsi(rotulo);
+        std::string rotulo = NulosComoBrancos(leitor.Texto(h.RegistroAtual, kc));
+        if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(h.RegistroAtual, kn)), EEspacoOuTab);
         t.Rotulo(r) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
         for (std::size_t j = 0; j < campos.size(); ++j) {
-            // The table has no missing value: a blank is 0, and so is a text that is
-            // no number, which a number field should never hold (it is counted).
-            const std::string texto = TiraBrancos(NulosComoBrancos(VistaCampoDBF(h, campos[j])), EEspacoOuTab);
-            const std::optional<double> v = texto.empty() ? 0.0 : LeNumeroMaquina(texto);
-            const char tipo = h.Campo(campos[j]).Tipo;
-            if (!v && (tipo == 'N' || tipo == 'F') && naoNumericos[j].quantos++ == 0)
-                naoNumericos[j].primeiro = r;
-            t.Dado(static_cast<std::int32_t>(j) + 1, r) = v && std::isfinite(*v) ? *v : 0;
+            // The table has no missing value: a blank is 0, and so is a number field
+            // that holds no number (overflow asterisks), which is counted.
+            double v = 0;
+            switch (leitor.Leitura(campos[j])) {
+            case LeituraCampo::Inteiro:
+            case LeituraCampo::Real:
+            case LeituraCampo::Inteiro4:
+            case LeituraCampo::Duplo:
+            case LeituraCampo::Moeda: {
+                const ValorDBF x = leitor.Valor(h.RegistroAtual, campos[j], texto);
+                v = x.tipo == ValorDBF::Inteiro ? static_cast<double>(x.i) : x.tipo == ValorDBF::Real ? x.d : 0;
+                if (x.invalido || !std::isfinite(v)) {
+                    v = 0;
+                    if (naoNumericos[j].quantos++ == 0) naoNumericos[j].primeiro = r;
+                }
+                break;
+            }
+            default:
+                // A text takes a number only when its whole text is one: "2013/01/18" is no 2013.
+                v = LeNumeroMaquina(
+                        TiraBrancos(NulosComoBrancos(leitor.Texto(h.RegistroAtual, campos[j])), EEspacoOuTab))
+                        .value_or(0);
+                break;
+            }
+            t.Dado(static_cast<std::int32_t>(j) + 1, r) = v;
         }
     }
     for (std::int32_t c = 1; c <= t.NumColunas(); ++c) {

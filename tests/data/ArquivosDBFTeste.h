@@ -73,4 +73,66 @@ inline std::string MontaDBF(const std::vector<CampoBruto>& campos, const std::ve
     return s;
 }
 
+// Little-endian bytes of the binary fields of the later versions.
+inline std::string Bytes32(std::uint32_t v) {
+    std::string s(4, '\0');
+    Poe32(s, 0, v);
+    return s;
+}
+inline std::string Bytes64(std::uint64_t v) { return Bytes32(static_cast<std::uint32_t>(v)) + Bytes32(static_cast<std::uint32_t>(v >> 32)); }
+inline std::string BytesDuplo(double d) {
+    std::uint64_t b = 0;
+    static_assert(sizeof b == sizeof d);
+    __builtin_memcpy(&b, &d, sizeof b);
+    return Bytes64(b);
+}
+inline std::string BytesBE32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A dBASE III memo file: 512-byte blocks, block 0 the header (next free block), each
+// text from its own block on, ended by two 0x1A. Returns the block of each text.
+inline std::string MontaDBT3(const std::vector<std::string>& textos, std::vector<std::uint32_t>& blocos) {
+    std::string s(512, '\0');
+    for (const auto& t : textos) {
+        blocos.push_back(static_cast<std::uint32_t>(s.size() / 512));
+        s += t + "\x1A\x1A";
+        s.resize((s.size() + 511) / 512 * 512, '\0');
+    }
+    Poe32(s, 0, static_cast<std::uint32_t>(s.size() / 512));
+    return s;
+}
+
+// A dBASE IV memo file of 512-byte blocks: each memo opens with FF FF 08 00 and its
+// length counting those 8 bytes; the text is followed by 0x1F 0x1A.
+inline std::string MontaDBT4(const std::vector<std::string>& textos, std::vector<std::uint32_t>& blocos) {
+    std::string s(512, '\0');
+    Poe16(s, 20, 512);
+    for (const auto& t : textos) {
+        blocos.push_back(static_cast<std::uint32_t>(s.size() / 512));
+        s += std::string("\xFF\xFF\x08\x00", 4) + Bytes32(static_cast<std::uint32_t>(t.size() + 8)) + t + "\x1F\x1A";
+        s.resize((s.size() + 511) / 512 * 512, '\0');
+    }
+    Poe32(s, 0, static_cast<std::uint32_t>(s.size() / 512));
+    return s;
+}
+
+// A FoxPro memo file: header of 512 bytes (next free block and block size, both
+// big-endian), then blocks of that size, each memo with its type (1 text, 2 object)
+// and big-endian length.
+inline std::string MontaFPT(const std::vector<std::pair<std::uint32_t, std::string>>& memos, unsigned tamBloco,
+                            std::vector<std::uint32_t>& blocos) {
+    std::string s(512, '\0');
+    s[6] = static_cast<char>(tamBloco >> 8);
+    s[7] = static_cast<char>(tamBloco & 0xFF);
+    for (const auto& [tipo, dados] : memos) {
+        blocos.push_back(static_cast<std::uint32_t>(s.size() / tamBloco));
+        s += BytesBE32(tipo) + BytesBE32(static_cast<std::uint32_t>(dados.size())) + dados;
+        s.resize((s.size() + tamBloco - 1) / tamBloco * tamBloco, '\0');
+    }
+    const std::string proximo = BytesBE32(static_cast<std::uint32_t>(s.size() / tamBloco));
+    s.replace(0, 4, proximo);
+    return s;
+}
+
 } // namespace dorvan::teste

@@ -130,7 +130,8 @@ TEST(NavegaDBF, XMLEscapaTextoELidoPorLeitorExterno) {
     EXPECT_EQ(
         a.pasta.Le("dados.xml"),
         Unidas({"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "<Tabela>", "<Linha>", "  <NOME>Ana \"A\"</NOME>",
-                "  <VALOR>12.50</VALOR>", "  <DATA>20240307</DATA>", "  <OK>y</OK>", "  <OBS>0000000001</OBS>",
+                // The memo has no memo file beside it: no value, never its block number.
+                "  <VALOR>12.50</VALOR>", "  <DATA>20240307</DATA>", "  <OK>y</OK>", "  <OBS></OBS>",
                 "</Linha>", "<Linha>", "  <NOME>O'Neil &amp; C</NOME>", "  <VALOR></VALOR>", "  <DATA></DATA>",
                 "  <OK>n</OK>", "  <OBS></OBS>", "</Linha>", "</Tabela>"}));
     std::string saida;

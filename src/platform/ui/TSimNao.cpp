@@ -55,6 +55,9 @@ void TSimNao::keyPressEvent(QKeyEvent* e) {
 bool TSimNao::Pergunta(const std::string& titulo, const std::string& mensagem) {
     setWindowTitle(ParaQString(titulo.empty() ? std::string("Sim ou N\xE3o?") : titulo));
     Mensagem->setText(ParaQString(mensagem));
+    // The box is kept between questions: sized again, so a longer question that
+    // wraps to more lines is shown whole.
+    adjustSize();
     bSim->setDefault(true);
     bSim->setFocus();
     return exec() == QDialog::Accepted;

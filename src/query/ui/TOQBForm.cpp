@@ -101,6 +101,7 @@ TOQBLbx::TOQBLbx(TOQBForm& form, std::string tabela, QWidget* pai)
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoScroll(false); // a field dragged over it must not scroll the whole list out of place
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* i) {
         const bool marcado = i->checkState() == Qt::Checked;
         const int t = form_.modelo.AchaTabela(tabela_);
@@ -412,12 +413,18 @@ void TOQBGrid::Preenche(const ModeloConstrutor& m) {
         setItem(r, 0, t);
     }
     const QFontMetrics fm(font());
+    // A cell's text is laid out inside the style's margin on each side and the grid line.
+    const int margens = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int c = 0; c < n; ++c) {
         const ColunaModelo& col = m.colunas[static_cast<std::size_t>(c)];
         const std::string textos[6] = {col.campo, col.tabela, col.mostra, col.ordem, col.funcao, col.agrupa};
-        for (int r = 0; r < 6; ++r)
+        // Every row whole, "Show" or "Count" under a short field name too.
+        int largura = 0;
+        for (int r = 0; r < 6; ++r) {
             setItem(r, c + 1, new QTableWidgetItem(Q(textos[r])));
-        setColumnWidth(c + 1, std::max(fm.horizontalAdvance(Q(col.campo)), fm.horizontalAdvance(Q(col.tabela))) + 8);
+            largura = std::max(largura, fm.horizontalAdvance(Q(textos[r])));
+        }
+        setColumnWidth(c + 1, largura + std::max(8, margens));
     }
     resizeColumnToContents(0);
 }
@@ -719,6 +726,10 @@ void TOQBForm::Atualiza() {
             f.setBold(modelo.CampoLigado(t.nome, i));
             item->setFont(f);
         }
+        // The list shows every field from the first: nothing may leave it scrolled
+        // (a restored model, a drag that passed near its edge).
+        l->doItemsLayout();
+        l->scrollToTop();
     }
     grade->Preenche(modelo);
     area->update();

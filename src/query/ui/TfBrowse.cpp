@@ -58,12 +58,14 @@ QVariant ModeloBrowse::data(const QModelIndex& indice, int papel) const {
     case Qt::DisplayRole:
         if (c == 0) return QString::number(r);
         readDBF(dbf_, r);
-        return Q(TextoCampo(dbf_, c, cp850_));
+        return Q(Leitor().Texto(dbf_.RegistroAtual, c));
     case Qt::ForegroundRole:
         readDBF(dbf_, r);
         return QColor(dbf_.RegistroAtual[0] == '*' ? Qt::red : Qt::black);
     case Qt::TextAlignmentRole:
-        if (c == 0 || dbf_.Campo(c).Tipo == 'N') return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (c == 0 || dbf_.Campo(c).Tipo == 'N' || Leitor().Leitura(c) == LeituraCampo::Inteiro4 ||
+            Leitor().Leitura(c) == LeituraCampo::Duplo || Leitor().Leitura(c) == LeituraCampo::Moeda)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
@@ -90,8 +92,14 @@ void ModeloBrowse::Acompanha() {
     }
 }
 
+const LeitorCamposDBF& ModeloBrowse::Leitor() const {
+    if (!leitor_) leitor_ = std::make_unique<LeitorCamposDBF>(dbf_, cp850_);
+    return *leitor_;
+}
+
 void ModeloBrowse::Reinicia() {
     beginResetModel();
+    leitor_.reset();
     linhas_ = Aberto() ? static_cast<int>(std::min<std::int64_t>(dbf_.NumRegs, INT32_MAX - 1)) : 0;
     colunas_ = Aberto() ? dbf_.NumCampos + 1 : 0;
     endResetModel();

@@ -35,11 +35,17 @@ public:
     // Follows the file: new records become new rows, a new file a new grid.
     void Acompanha();
     void Reinicia();
-    void DefineCP850(bool sim) { cp850_ = sim; }
+    void DefineCP850(bool sim) {
+        cp850_ = sim;
+        leitor_.reset();
+    }
 
 private:
     bool Aberto() const { return dbf_.Estado != 0; }
+    // The file's field reader, made at the first cell drawn after a new file or setting.
+    const LeitorCamposDBF& Leitor() const;
     dbfRecord& dbf_;
+    mutable std::unique_ptr<LeitorCamposDBF> leitor_;
     int linhas_ = 0;
     int colunas_ = 0;
     bool cp850_;

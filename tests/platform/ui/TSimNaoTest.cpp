@@ -80,5 +80,31 @@ TEST(TSimNao, TheQtMessagesAskThroughIt) {
     SimNao = nullptr;
 }
 
+// The box is kept between questions: a long question after a short one still
+// shows every line of it.
+TEST(TSimNao, ALongQuestionAfterAShortOneIsShownWhole) {
+    TSimNao janela;
+    SimNao = &janela;
+    const std::string longa = "Conversor para Palm (csv2pdb) n\xE3o encontrado. Substituir "
+                              "/tmp/uma/pasta/comprida/tabela.txt e /tmp/uma/pasta/comprida/tabela.ifo "
+                              "pela tabela e sua descri\xE7\xE3o?";
+    for (const std::string& pergunta : {std::string("Salvar?"), longa}) {
+        int altura = 0, precisa = 0;
+        teste::QuandoModal([&](QWidget* w) {
+            auto* j = qobject_cast<TSimNao*>(w);
+            ASSERT_NE(j, nullptr);
+            QApplication::processEvents();
+            altura = j->Mensagem->height();
+            precisa = j->Mensagem->heightForWidth(j->Mensagem->width());
+            j->bSim->click();
+        });
+        EXPECT_TRUE(SimOuNao("", pergunta));
+        EXPECT_GE(altura, precisa) << pergunta;
+        // As a window manager does once the box has been shown.
+        janela.resize(janela.size());
+    }
+    SimNao = nullptr;
+}
+
 } // namespace
 } // namespace dorvan

@@ -13,12 +13,16 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <filesystem>
@@ -220,6 +224,67 @@ TEST_F(Auxilios, TheReplaceDialogReplacesAllAndCloses) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Localizar"));
     EXPECT_TRUE(d->findChild<QLineEdit*>(QStringLiteral("edSubstitui"))->isHidden());
     d->hide();
+}
+
+// "Restaura" brings back a saved model with its panels where they were: each field
+// list shows from its first row, whole, and down to its last.
+TEST_F(Auxilios, TheRestoredModelShowsEveryFieldListFromItsFirstRow) {
+    ASSERT_EQ(teste::Executa("sqlite3 '" + (pasta / "dorvan.sqlite") +
+                             "' \"CREATE TABLE do1901 (dtobito TEXT, sexo TEXT, idade INTEGER, racacor TEXT, codmunres TEXT,"
+                             " lococor TEXT, causabas TEXT, peso INTEGER, idademae INTEGER, valor REAL);\""),
+              0);
+    pasta.Grava("modelo.qb", "# QBuilder\r\n# Don't change this file !\r\n[Options]\r\n50,79,560,760;\r\n"
+                             "1,256,1,222;\r\n[Database]\r\nSaude,0;\r\n[Tables]\r\n"
+                             "casos,70,138,0,0,1,0,0;\r\ndo1901,50,338,0,0,0,0,0,0,0,0,0,0,0;\r\n[Links]\r\n"
+                             "casos,2,do1901,2,0,0;\r\n[Columns]\r\n1,mun,casos,Show,,,;\r\n[End]\r\n");
+    bool viu = false;
+    teste::QuandoModal([&](QWidget* w) {
+        auto* f = qobject_cast<TOQBForm*>(w);
+        ASSERT_TRUE(f);
+        viu = true;
+        f->btnReloadClick();
+        QApplication::processEvents();
+        for (const char* nome : {"casos", "do1901"}) {
+            ASSERT_TRUE(f->Painel(nome)) << nome;
+            QListWidget* l = f->Painel(nome)->Lista();
+            EXPECT_EQ(l->verticalScrollBar()->value(), 0) << nome;
+            EXPECT_GE(l->visualItemRect(l->item(0)).top(), 0) << nome;
+            EXPECT_LE(l->visualItemRect(l->item(l->count() - 1)).bottom(), l->viewport()->height()) << nome;
+        }
+        f->btnCancel->click();
+    });
+    janela->bOQB->click();
+    EXPECT_TRUE(viu);
+}
+
+// A column of short names ("n" of table "t") still shows "Show", "Count", "Desc" and
+// "Group" whole in its cells, laid out inside the style's margins.
+TEST_F(Auxilios, EveryCellOfAShortColumnIsShownWhole) {
+    ASSERT_EQ(teste::Executa("sqlite3 '" + (pasta / "dorvan.sqlite") + "' \"CREATE TABLE t (n INTEGER);\""), 0);
+    bool viu = false;
+    teste::QuandoModal([&](QWidget* w) {
+        auto* f = qobject_cast<TOQBForm*>(w);
+        ASSERT_TRUE(f);
+        viu = true;
+        ASSERT_TRUE(f->InsereTabela("t", QPoint(10, 10)));
+        f->modelo.MarcaCampo("t", 1, true);
+        ASSERT_EQ(f->modelo.colunas.size(), 1u);
+        f->modelo.colunas[0].funcao = "Count";
+        f->modelo.colunas[0].ordem = "Desc";
+        f->modelo.colunas[0].agrupa = "Group";
+        f->Atualiza();
+        QTableWidget* g = f->grade;
+        const int margem = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int r = 0; r < 6; ++r) {
+            const QTableWidgetItem* i = g->item(r, 1);
+            ASSERT_TRUE(i) << r;
+            const int texto = QFontMetrics(i->font()).horizontalAdvance(i->text());
+            EXPECT_LE(texto, g->columnWidth(1) - 1 - 2 * margem) << i->text().toStdString();
+        }
+        f->btnCancel->click();
+    });
+    janela->bOQB->click();
+    EXPECT_TRUE(viu);
 }
 
 TEST_F(Auxilios, TheBuilderWritesItsSQLIntoTheEditorAndKeepsTheModel) {

@@ -1,0 +1,328 @@
+// Files other programs write (names padded with blanks, other code pages, memos in
+// .DBT and .FPT files, the binary fields of the later versions) read through SQL over
+// their folder, through the browser and as a table, every value compared with an
+// outside reader, python3-dbfread.
+#include "data/ArquivosDBFTeste.h"
+#include "data/LeDBF32.h"
+#include "platform/Texto1252.h"
+#include "query/BancoPadrao.h"
+#include "query/NavegaDBF.h"
+#include "support/ApoioTeste.h"
+#include "table/TabelaArquivo.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace dorvan {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::Bytes32;
+using teste::Bytes64;
+using teste::BytesDuplo;
+using teste::CampoBruto;
+using teste::MontaDBF;
+using teste::OpcoesDBF;
+using Linha = std::vector<std::string>;
+
+// Every live record as dbfread reads it, one line per record after the line of field
+// names: NULL for None, numbers as Python writes them, dates ISO, bytes in hex.
+constexpr const char* ScriptDbfread = R"(import sys, datetime, decimal, dbfread
+sys.stdout.reconfigure(encoding='utf-8')
+t = dbfread.DBF(sys.argv[1], encoding=sys.argv[2], ignore_missing_memofile=True)
+campos = [f for f in t.fields if f.type != '0']
+def texto(v):
+    if v is None: return 'NULL'
+    if isinstance(v, bool): return str(int(v))
+    if isinstance(v, int): return str(v)
+    if isinstance(v, (float, decimal.Decimal)): return repr(float(v))
+    if isinstance(v, datetime.datetime): return v.isoformat(' ', 'milliseconds' if v.microsecond else 'seconds')
+    if isinstance(v, datetime.date): return v.isoformat()
+    if isinstance(v, bytes): return '0x' + v.hex()
+    return v if v != '' else 'NULL'  # a blank text is no value to SQL
+def limpa(s): return s.replace('\\', '\\\\').replace('|', '\\p').replace('\n', '\\n').replace('\r', '\\r')
+print('|'.join(f.name.rstrip() for f in campos))
+for r in t:
+    print('|'.join(limpa(texto(r[f.name])) for f in campos))
+)";
+
+std::string Limpa(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '\\') r += "\\\\";
+        else if (c == '|') r += "\\p";
+        else if (c == '\n') r += "\\n";
+        else if (c == '\r') r += "\\r";
+        else r += c;
+    }
+    return r;
+}
+
+std::vector<std::string> Divide(const std::string& linha) {
+    std::vector<std::string> r(1);
+    for (char c : linha)
+        if (c == '|')
+            r.emplace_back();
+        else
+            r.back() += c;
+    return r;
+}
+
+// Two texts of one value: numbers are equal as numbers ("5" and "5.0"), the rest as text.
+bool MesmoValor(const std::string& a, const std::string& b) {
+    double x = 0, y = 0;
+    auto [pa, ea] = std::from_chars(a.data(), a.data() + a.size(), x);
+    auto [pb, eb] = std::from_chars(b.data(), b.data() + b.size(), y);
+    if (!a.empty() && !b.empty() && ea == std::errc() && eb == std::errc() && pa == a.data() + a.size() &&
+        pb == b.data() + b.size())
+        return x == y;
+    return a == b;
+}
+
+class DBFDeOutrosProgramas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        teste::GaranteAplicacao();
+        dados = pasta.Caminho() / "dados";
+        fs::create_directories(dados);
+        motor.DefineFontePadrao(FonteArquivosDBF([this] { return cp850; }));
+        ASSERT_EQ(motor.Inicia(), 0);
+        motor.AdicionaAliasPadrao("Outros", dados.string());
+        std::ofstream(pasta.Caminho() / "le.py") << ScriptDbfread;
+    }
+    void Grava(const std::string& nome, const std::string& bytes) {
+        std::ofstream f(dados / nome, std::ios::binary);
+        f << bytes;
+    }
+    // dbfread's field names and records, in 1252.
+    std::vector<Linha> PeloDbfread(const std::string& arquivo, const std::string& codificacao) {
+        std::string saida;
+        EXPECT_EQ(teste::Executa("/usr/bin/python3 " + (pasta.Caminho() / "le.py").string() + " " +
+                                     (dados / arquivo).string() + " " + codificacao,
+                                 &saida),
+                  0)
+            << saida;
+        std::vector<Linha> r;
+        std::size_t i = 0;
+        while (i < saida.size()) {
+            const std::size_t fim = saida.find('\n', i);
+            r.push_back(Divide(DeUtf8(saida.substr(i, fim - i))));
+            i = fim == std::string::npos ? saida.size() : fim + 1;
+        }
+        return r;
+    }
+    // The column names and rows SQL gives; objects (blobs) in hex as dbfread writes them.
+    std::vector<Linha> PeloSQL(const std::string& tabela) {
+        std::vector<Linha> r{motor.NomesCampos("Outros", tabela)};
+        std::string lista;
+        for (const auto& c : r[0])
+            lista += (lista.empty() ? "" : ", ") + ("case typeof(\"" + c + "\") when 'blob' then '0x' || lower(hex(\"" +
+                                                    c + "\")) else \"" + c + "\" end");
+        ConsultaBD q(motor);
+        q.DatabaseName = "Outros";
+        q.SQL = {"select " + lista + " from \"" + tabela + "\""};
+        q.Abre();
+        for (; !q.Fim(); q.Proximo()) {
+            Linha l;
+            for (int i = 0; i < q.NumCampos(); ++i)
+                l.push_back(q.Nulo(i) ? "NULL" : Limpa(q.Texto(i)));
+            r.push_back(l);
+        }
+        return r;
+    }
+    void Compara(const std::string& arquivo, const std::string& codificacao, std::size_t registros) {
+        const std::string tabela = fs::path(arquivo).stem().string();
+        const std::vector<Linha> esperado = PeloDbfread(arquivo, codificacao);
+        const std::vector<Linha> lido = PeloSQL(tabela);
+        ASSERT_EQ(esperado.size(), registros + 1) << arquivo;
+        ASSERT_EQ(lido.size(), esperado.size()) << arquivo;
+        EXPECT_EQ(lido[0], esperado[0]) << arquivo;
+        for (std::size_t r = 1; r < esperado.size(); ++r) {
+            ASSERT_EQ(lido[r].size(), esperado[r].size()) << arquivo << " record " << r;
+            for (std::size_t c = 0; c < esperado[r].size(); ++c)
+                EXPECT_TRUE(MesmoValor(lido[r][c], esperado[r][c]))
+                    << arquivo << " record " << r << " column " << esperado[0][c] << ": SQL " << lido[r][c]
+                    << ", dbfread " << esperado[r][c];
+        }
+    }
+    std::string ErroDe(const std::string& sql) {
+        ConsultaBD q(motor);
+        q.DatabaseName = "Outros";
+        q.SQL = {sql};
+        try {
+            q.Abre();
+        } catch (const ErroBD& e) {
+            return e.what();
+        }
+        return "sem erro";
+    }
+
+    teste::PastaTemporaria pasta;
+    fs::path dados;
+    bool cp850 = false;
+    MotorBD motor{pasta / "Aliases.ini"};
+};
+
+// A FoxPro file with every binary field, a memo file of 64-byte blocks and the
+// system field of null flags.
+void FoxPro(const fs::path& pasta, const std::string& nome) {
+    std::vector<std::uint32_t> b;
+    const std::string fpt = teste::MontaFPT({{1, "Texto do memo\r\ncom duas linhas e acentua\xE7\xE3o"},
+                                             {2, std::string("\x01\x02\x00\xFF objeto", 11)},
+                                             {1, std::string(150, 'x') + " longo"}},
+                                            64, b);
+    const std::string nulo(1, '\0');
+    const std::vector<std::string> regs{
+        " " + Bytes32(1) + BytesDuplo(3.14159) + Bytes64(123456) + Bytes32(2451545) + Bytes32(0) + Bytes32(b[0]) +
+            Bytes32(b[1]) + nulo,
+        " " + Bytes32(static_cast<std::uint32_t>(-7)) + BytesDuplo(-0.1) + Bytes64(static_cast<std::uint64_t>(-50000)) +
+            Bytes32(2460341) + Bytes32(45296789) + Bytes32(0) + Bytes32(0) + nulo,
+        "*" + Bytes32(99) + BytesDuplo(99) + Bytes64(99) + Bytes32(2451545) + Bytes32(0) + Bytes32(0) + Bytes32(0) +
+            nulo,
+        " " + Bytes32(2147483647) + BytesDuplo(1e300) + Bytes64(0) + Bytes32(0) + Bytes32(0) + Bytes32(b[2]) +
+            Bytes32(0) + nulo,
+    };
+    OpcoesDBF o;
+    o.versao = 0x30;
+    o.idioma = 0x03;
+    std::ofstream(pasta / (nome + ".DBF"), std::ios::binary)
+        << MontaDBF({{"CODIGO", 'I', 4},
+                     {"VALOR", 'B', 8, 2},
+                     {"PRECO", 'Y', 8, 4},
+                     {"QUANDO", 'T', 8},
+                     {"OBS", 'M', 4},
+                     {"FOTO", 'G', 4},
+                     {"_NullFlags", '0', 1}},
+                    regs, o);
+    std::ofstream(pasta / (nome + ".FPT"), std::ios::binary) << fpt;
+}
+
+TEST_F(DBFDeOutrosProgramas, EveryValueOfSuchFilesIsWhatDbfreadReads) {
+    using namespace std::string_literals;
+    // Names padded with blanks, and text in 1252 with the bytes 0x80-0x9F.
+    OpcoesDBF win;
+    win.idioma = 0x57;
+    auto esq = [](std::string v, std::size_t n) { return v + std::string(n - v.size(), ' '); };
+    auto dir = [](std::string v, std::size_t n) { return std::string(n - v.size(), ' ') + v; };
+    Grava("BRANCOS.DBF",
+          MontaDBF({{"IDADE     ", 'N', 3}, {"NOME      ", 'C', 12}, {"PESO  ", 'N', 6, 2}},
+                   {dir("5", 3) + esq("Jo\x9E\x65 \x80\x93x\x94", 12) + dir("12.50", 6),
+                    dir("42", 3) + esq("Ana", 12) + dir("-0.25", 6), dir("17", 3) + esq("", 12) + dir("", 6)},
+                   win));
+    // Code page 850 by its language byte, and by the setting for byte 0.
+    OpcoesDBF oem;
+    oem.idioma = 0x02;
+    Grava("OEM.DBF", MontaDBF({{"NOME", 'C', 10}}, {"Concei\x87\xC6o", "S\xC6o Jos\x82"}, oem));
+    Grava("ZERO.DBF", MontaDBF({{"NOME", 'C', 10}}, {"Concei\x87\xC6o", "\x80\x93"}, OpcoesDBF{}));
+    // dBASE III and IV memos.
+    std::vector<std::uint32_t> b3, b4;
+    const std::string dbt3 = teste::MontaDBT3({"Primeira linha\r\nsegunda", std::string(700, 'm') + " fim", "a\xE7\xE3o"}, b3);
+    OpcoesDBF v83;
+    v83.versao = 0x83;
+    v83.idioma = 0x03;
+    auto ptr = [](std::uint32_t n) {
+        std::string s = std::to_string(n);
+        return std::string(10 - s.size(), ' ') + s;
+    };
+    Grava("MEMO3.DBF", MontaDBF({{"COD", 'C', 3}, {"OBS", 'M', 10}},
+                                {"001" + ptr(b3[0]), "002" + ptr(b3[1]), "003" + std::string(10, ' '), "004" + ptr(b3[2])},
+                                v83));
+    Grava("MEMO3.DBT", dbt3);
+    const std::string dbt4 = teste::MontaDBT4({"Texto do dBASE IV", std::string(600, 'q')}, b4);
+    OpcoesDBF v8b = v83;
+    v8b.versao = 0x8B;
+    Grava("MEMO4.DBF", MontaDBF({{"COD", 'C', 3}, {"OBS", 'M', 10}},
+                                {"001" + ptr(b4[0]), "002" + std::string(10, ' '), "003" + ptr(b4[1])}, v8b));
+    Grava("memo4.dbt", dbt4);
+    // A memo field whose memo file is not there.
+    Grava("SEMMEMO.DBF", MontaDBF({{"COD", 'C', 3}, {"OBS", 'M', 10}}, {"001" + ptr(1)}, v83));
+    FoxPro(dados, "FOX");
+
+    Compara("BRANCOS.DBF", "cp1252", 3);
+    Compara("OEM.DBF", "cp850", 2);
+    Compara("ZERO.DBF", "cp1252", 2);
+    cp850 = true;
+    Compara("ZERO.DBF", "cp850", 2);
+    Compara("MEMO3.DBF", "cp1252", 4);
+    Compara("MEMO4.DBF", "cp1252", 3);
+    Compara("SEMMEMO.DBF", "cp1252", 1);
+    Compara("FOX.DBF", "cp1252", 3);
+
+    // Names without their blanks are names a query can use.
+    ConsultaBD q(motor);
+    q.DatabaseName = "Outros";
+    q.SQL = {"select nome from brancos where IDADE > 10 and peso < 0"};
+    q.Abre();
+    ASSERT_FALSE(q.Fim());
+    EXPECT_EQ(q.Texto(0), "Ana");
+    // An integer of a FoxPro file is a number to SQL, its date-time a text it can compare.
+    q.SQL = {"select sum(codigo), count(*) from fox where quando > '2000-01-02'"};
+    q.Abre();
+    EXPECT_EQ(q.Texto(0), "-7");
+    EXPECT_EQ(q.Texto(1), "1");
+}
+
+// What dbfread leaves undecided or gets wrong: a memo block the file does not have is
+// no value, never the pointer's text or an empty memo.
+TEST_F(DBFDeOutrosProgramas, AMemoBlockTheFileDoesNotHaveIsNull) {
+    std::vector<std::uint32_t> b3, bf;
+    OpcoesDBF v83;
+    v83.versao = 0x83;
+    Grava("BURACO.DBF", MontaDBF({{"OBS", 'M', 10}}, {"        99", "         1", "       abc"}, v83));
+    Grava("BURACO.DBT", teste::MontaDBT3({"um"}, b3));
+    OpcoesDBF vfp;
+    vfp.versao = 0x30;
+    Grava("VFP.DBF", MontaDBF({{"OBS", 'M', 4}}, {Bytes32(1000), Bytes32(8)}, vfp));
+    Grava("VFP.FPT", teste::MontaFPT({{1, "oito"}}, 64, bf));
+    ASSERT_EQ(bf[0], 8u);
+    std::vector<Linha> r = PeloSQL("BURACO");
+    EXPECT_EQ(r, (std::vector<Linha>{{"OBS"}, {"NULL"}, {"um"}, {"NULL"}}));
+    r = PeloSQL("VFP");
+    EXPECT_EQ(r, (std::vector<Linha>{{"OBS"}, {"NULL"}, {"oito"}}));
+}
+
+TEST_F(DBFDeOutrosProgramas, AFileWithNoFieldsIsNamedInTheMessage) {
+    Grava("VAZIO.DBF", MontaDBF({}, {}));
+    EXPECT_EQ(motor.NomesTabelas("Outros", "*.*"), (std::vector<std::string>{"VAZIO"}));
+    const std::string erro = ErroDe("select * from vazio");
+    EXPECT_NE(erro.find((dados / "VAZIO.DBF").string()), std::string::npos) << erro;
+}
+
+// The browser and "Abrir tabela" take the same values as SQL.
+TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
+    FoxPro(dados, "FOX");
+    dbfRecord h;
+    OpenDBF(h, (dados / "FOX.DBF").string(), true);
+    ASSERT_EQ(h.Estado, 1);
+    ASSERT_EQ(h.NumCampos, 6); // no column for the null flags
+    const std::vector<Linha> esperado{
+        {"1", "3.14159", "12.3456", "2000-01-01 00:00:00", "Texto do memo\r\ncom duas linhas e acentua\xE7\xE3o", ""},
+        {"-7", "-0.1", "-5.0000", "2024-01-31 12:34:56.789", "", ""},
+    };
+    for (int r = 1; r <= 2; ++r) {
+        readDBF(h, r);
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(TextoCampo(h, i, false), esperado[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(i - 1)])
+                << "record " << r << " field " << h.Campo(i).Nome;
+    }
+    CloseDBF(h);
+
+    TabelaResultados t;
+    ASSERT_TRUE(LeDBFComoTabela(
+        t, (dados / "FOX.DBF").string(),
+        [](const std::vector<std::string>& nomes) {
+            EXPECT_EQ(nomes, (std::vector<std::string>{"CODIGO", "VALOR", "PRECO", "QUANDO", "OBS", "FOTO"}));
+            return std::optional<EscolhaCamposDBF>(EscolhaCamposDBF{1, 1, false});
+        },
+        false));
+    ASSERT_GE(t.NumColunas(), 3);
+    EXPECT_EQ(t.NomeColuna(1), "CODIGO");
+    // The table takes deleted records too, as it always has.
+    EXPECT_DOUBLE_EQ(t.Coluna(1).Total, 1 - 7 + 99 + 2147483647.0);
+    EXPECT_DOUBLE_EQ(t.Coluna(3).Total, 12.3456 - 5 + 0.0099);
+}
+
+} // namespace
+} // namespace dorvan
