@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace dorvan {
 
@@ -97,7 +98,27 @@ std::uint32_t CorDaPaleta(std::size_t i) {
     static constexpr std::array<std::uint32_t, 12> paleta = {0x000000FF, 0x0000FF00, 0x0000FFFF, 0x00FF0000,
                                                              0x00FF00FF, 0x00808000, 0x00000080, 0x00008000,
                                                              0x00800080, 0x00808080, 0x00008080, 0x00800000};
-    return paleta[i % paleta.size()];
+    if (i < paleta.size()) return paleta[i];
+    // Then the hues between those, in four tones, so that the slices of a pie of
+    // many rows (and the series past the twelfth) each keep a colour of their own.
+    static const std::vector<std::uint32_t> mais = [] {
+        std::vector<std::uint32_t> r;
+        const double tons[][2] = {{0.5, 1.0}, {1.0, 0.8}, {0.6, 0.6}, {0.25, 0.85}}; // saturation, value
+        for (const auto& tom : tons)
+            for (int j = 0; j < 12; ++j) {
+                const double h = (15 + 30 * j) / 60.0, s = tom[0], v = tom[1];
+                const double c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2) - 1)), m = v - c;
+                double rgb[3] = {0, 0, 0};
+                const int setor = static_cast<int>(h);
+                const int ordem[6][3] = {{0, 1, 2}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}, {2, 0, 1}, {0, 2, 1}};
+                rgb[ordem[setor][0]] = c;
+                rgb[ordem[setor][1]] = x;
+                auto canal = [&](int k) { return static_cast<std::uint32_t>(std::lround((rgb[k] + m) * 255)); };
+                r.push_back(canal(0) | canal(1) << 8 | canal(2) << 16);
+            }
+        return r;
+    }();
+    return mais[(i - paleta.size()) % mais.size()];
 }
 
 // ---- adding series ------------------------------------------------------------------

@@ -127,6 +127,19 @@ int Executa(const std::vector<std::string>& argumentos, std::FILE* saida, std::F
     try {
         if (!destino.empty()) {
             std::error_code ec;
+            // A file where the folder (or one above it) should be: creating it could
+            // only fail, with a message that says nothing of why.
+            fs::path pedido = fs::path(destino).lexically_normal();
+            if (!pedido.has_filename()) pedido = pedido.parent_path(); // "saida/"
+            fs::path existe = pedido;
+            while (!existe.empty() && !fs::exists(existe, ec))
+                existe = existe.has_relative_path() ? existe.parent_path() : fs::path();
+            if (!existe.empty() && !fs::is_directory(existe, ec)) {
+                std::string texto = DeUtf8(destino);
+                if (existe != pedido) texto += ": " + DeUtf8(existe.string());
+                Linha(saida, texto + " \xE9 um arquivo, n\xE3o um diret\xF3rio");
+                return SAIDA_ERRO;
+            }
             if (!fs::is_directory(destino, ec)) {
                 Escreve(saida, ParaUtf8("Criando diret\xF3rio ") + destino + "\n");
                 fs::create_directories(destino, ec);

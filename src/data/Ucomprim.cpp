@@ -374,7 +374,7 @@ bool ScanDBF(dbfRecord& h, const std::function<void(dbfRecord&)>& rotina, bool c
     char guardado[4];
     if (LeNaPosicao(h.Arquivo, cab.data(), cab.size(), 0, h.Nome) < cab.size() ||
         LeNaPosicao(h.Arquivo, guardado, 4, cab.size(), h.Nome) < 4) {
-        msg.Mostra(MensagemCodec(cmp::CMP_DADOS_INVALIDOS));
+        msg.Mostra(nomeMsg + ": " + MensagemCodec(cmp::CMP_DADOS_INVALIDOS));
         if (checaCRC) msg.Mostra("Erro de CRC em " + nomeMsg);
         return false;
     }
@@ -388,7 +388,8 @@ bool ScanDBF(dbfRecord& h, const std::function<void(dbfRecord&)>& rotina, bool c
 
     bool ok = true;
     if (codigo != cmp::CMP_OK) {
-        msg.Mostra(MensagemCodec(codigo));
+        // Named: in a run over many files the library's text alone says not which one.
+        msg.Mostra(nomeMsg + ": " + MensagemCodec(codigo));
         ok = false;
     }
     if (checaCRC && ~e.crc != Le32(guardado)) {

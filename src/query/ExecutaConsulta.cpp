@@ -223,6 +223,12 @@ DesfechoConsulta ExecutaConsulta(MotorBD& motor, const PedidoConsulta& pedido, T
     return DesfechoConsulta::Comandos;
 }
 
+std::string RecusaBancoDoArquivo(const MotorBD& motor, const std::string& arquivo, const std::string& alias) {
+    if (TiraBrancos(alias).empty()) return "Consulta " + arquivo + ": nenhum banco de dados indicado!";
+    if (!motor.AliasExiste(alias)) return "Consulta " + arquivo + ": " + alias + " n\xE3o \xE9 um banco de dados v\xE1lido!";
+    return {};
+}
+
 std::string RecusaNovoAlias(const MotorBD& motor, const std::string& nome) {
     if (TiraBrancos(nome).empty()) return "Primeiro entre com o nome do Banco de dados ser adicionado!";
     if (motor.AliasExiste(nome)) return nome + " j\xE1 existe!";

@@ -68,6 +68,11 @@ bool PreencheTabela(ConsultaBD& q, TabelaResultados& t, Progresso& progresso);
 // The message that refuses a new standard alias of that name, or empty.
 std::string RecusaNovoAlias(const MotorBD& motor, const std::string& nome);
 
+// The message that refuses to run a query file over the database it names (the alias,
+// empty when the file names none) when no such database is set up; empty when it is.
+// It names the file, as the query runs with no window that shows it.
+std::string RecusaBancoDoArquivo(const MotorBD& motor, const std::string& arquivo, const std::string& alias);
+
 // True when the column name is one of the fields of an index ("a;b").
 bool ColunaIndexada(const std::string& coluna, const std::vector<IndiceBD>& indices);
 

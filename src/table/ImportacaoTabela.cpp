@@ -5,6 +5,7 @@
 
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
+#include "data/ValoresDBF.h"
 #include "data/Ucomprim.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
@@ -434,7 +435,7 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
         if (!chave.empty()) InsereIndice(chaves, chave, r);
     }
 
-    const bool oem = TextoEmCP850(h, dbfComCP850);
+    const LeitorCamposDBF leitor(h, dbfComCP850);
     long long rejeitados = 0, vistos = 0;
     bool ok = false;
     try {
@@ -443,16 +444,14 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
             [&](dbfRecord& d) {
                 if (++vistos % 1000 == 0 && aCadaMil) aCadaMil();
                 if (d.RegistroAtual[0] == '*') return;
-                std::string chave = Corta(VistaCampoDBF(d, k), L);
-                if (oem) chave = OemParaAnsi(chave);
-                chave = TiraBrancosDir(std::move(chave), EEspacoOuTab);
+                std::string chave = TiraBrancosDir(Corta(leitor.Texto(d.RegistroAtual, k), L), EEspacoOuTab);
                 std::int32_t pos = 0, r = 0;
                 if (chave.empty() || !BuscaIndice(chaves, chave, pos, r) || r < 1 || r > t.NumLinhas) {
                     ++rejeitados;
                     return;
                 }
                 for (std::size_t j = 0; j < campos.size(); ++j) {
-                    const double v = LePrefixoNumerico(VistaCampoDBF(d, campos[j]));
+                    const double v = LePrefixoNumerico(leitor.Texto(d.RegistroAtual, campos[j]));
                     if (std::isfinite(v)) t.Dado(primeira + static_cast<std::int32_t>(j), r) += v;
                 }
             },
@@ -498,7 +497,7 @@ bool CriaLinhasDBF(TabelaResultados& t, const std::string& arquivo, const Escolh
     t.OrdemDecrescente = false;
     t.DefineNomeColuna(0, h.Campo(k).Nome);
     t.Coluna(0).Largura = h.Campo(k).Tamanho + h.Campo(d).Tamanho + 1;
-    const bool oem = TextoEmCP850(h, dbfComCP850);
+    const LeitorCamposDBF leitor(h, dbfComCP850);
     std::int32_t lidos = 0;
     bool ok = false;
     try {
@@ -506,9 +505,10 @@ bool CriaLinhasDBF(TabelaResultados& t, const std::string& arquivo, const Escolh
             h,
             [&](dbfRecord& reg) {
                 if (lidos >= n) return;
-                std::string rotulo = NulosComoBrancos(VistaCampoDBF(reg, k));
-                if (d != k) rotulo += " " + TiraBrancosDir(NulosComoBrancos(VistaCampoDBF(reg, d)), EEspacoOuTab);
-                if (oem) rotulo = OemParaAnsi(rotulo);
+                std::string rotulo = NulosComoBrancos(leitor.Texto(reg.RegistroAtual, k));
+                if (d != k)
+                    rotulo +=
+                        " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(reg.RegistroAtual, d)), EEspacoOuTab);
                 t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
             },
             true);

@@ -66,12 +66,9 @@ bool Juncao::Aplica(const Passo& p, ResultadoArquivo* r) {
             msg_.Mostra(e.texto);
         } else if (e.tipo == Evento::Log) {
             log_.Acrescenta(e.texto);
-        } else {
-            TDimensao aviso;
-            aviso.Campo = e.campo;
-            aviso.ValoresInvalidos = e.contagem;
-            aviso.PrimeiroInvalido = e.texto;
-            AvisaValoresInvalidos(aviso);
+        } else { // in the log first, as the one-thread run puts it
+            log_.Acrescenta(e.texto);
+            msg_.Mostra(e.texto);
         }
     }
     for (std::size_t k = 0; k < r->decimaisIncr.size(); ++k) {

@@ -103,6 +103,14 @@ Itens CortaEspecificacao(std::string_view linha) {
     return it;
 }
 
+// The DEF line a dialog line came from, as near as it keeps it: "<label>,<spec>", or
+// the whole item when it had no ','.
+std::string LinhaDoDEF(std::string_view linha) {
+    const std::string rotulo = TiraBrancos(linha.substr(0, std::min<std::size_t>(19, linha.size())));
+    const std::string_view resto = linha.size() > 19 ? linha.substr(19) : std::string_view();
+    return rotulo.empty() ? std::string(resto) : rotulo + "," + std::string(resto);
+}
+
 // ---- Text tables ----
 
 void GuardaFaixaDireta(TDimensao& d, std::uint16_t baixo, std::uint16_t alto, std::int32_t k) {
@@ -378,6 +386,7 @@ bool LeDimensao(std::string_view linha, std::int32_t maximo, TDimensao& d) {
         auto inicio = LeInteiro(it.inicio);
         d.Inicio = inicio && *inicio >= 1 && *inicio <= 0xFFFF ? static_cast<std::uint16_t>(*inicio) : 1;
 
+        if (it.tabela.empty()) Falha("Linha do DEF sem tabela de conversao: " + LinhaDoDEF(linha));
         std::string tabela = AchaArquivo(it.tabela);
         if (tabela.empty()) Falha(it.tabela + ": Tabela de conversao nao encontrada");
         std::string extensao = MaiusculasAscii(fs::path(tabela).extension().string());

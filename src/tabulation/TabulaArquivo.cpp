@@ -22,7 +22,7 @@ namespace dorvan::tabulacao {
 namespace {
 
 void FaltaCampo(ResultadoArquivo& r, const std::string& campo, const dbfRecord& h) {
-    r.eventos.push_back({Evento::Mostra, CampoNaoEncontrado(campo, h.Nome), {}, 0});
+    r.eventos.push_back({Evento::Mostra, CampoNaoEncontrado(campo, h.Nome)});
     r.aborta = true;
 }
 
@@ -58,13 +58,13 @@ void Trabalhador::Tabula(const std::string& caminho, ResultadoArquivo& r, const 
         r.aborta = true;
     } catch (const ErroES& e) {
         // A file whose reading broke off (cut short, unreadable) is logged like a CRC failure.
-        r.eventos.push_back({Evento::Mostra, e.what(), {}, 0});
+        r.eventos.push_back({Evento::Mostra, e.what()});
         if (r.varreu)
             r.eventos.push_back(
-                {Evento::Log, "*** Erro de leitura no arquivo " + SemPasta(e.Arquivo()) + ": " + e.Motivo() + " ***", {}, 0});
+                {Evento::Log, "*** Erro de leitura no arquivo " + SemPasta(e.Arquivo()) + ": " + e.Motivo() + " ***"});
         r.aborta = true;
     } catch (const std::exception& e) {
-        r.eventos.push_back({Evento::Mostra, e.what(), {}, 0});
+        r.eventos.push_back({Evento::Mostra, e.what()});
         r.aborta = true;
     }
     MensagensPorFio::coleta = nullptr;
@@ -195,7 +195,7 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
             return;
         }
         const CampoDBF& c = h.Campo(n);
-        vIncr[k] = VistaCampo(c);
+        vIncr[k] = VistaValor(c);
         temCampo[k] = 1;
         r.decimaisIncr[k] = c.Decimais;
     }
@@ -290,13 +290,11 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
     r.registros = lidos;
     if (!ok) {
         r.aborta = true;
-        r.eventos.push_back({Evento::Log, "*** Erro de CRC no arquivo " + SemPasta(h.Nome) + " ***", {}, 0});
+        r.eventos.push_back({Evento::Log, "*** Erro de CRC no arquivo " + SemPasta(h.Nome) + " ***"});
     }
     auto avisa = [&](TDimensao& d) {
-        if (d.ValoresInvalidos == 0) return;
-        r.eventos.push_back({Evento::ValoresInvalidos, d.PrimeiroInvalido, d.Campo, d.ValoresInvalidos});
-        d.ValoresInvalidos = 0;
-        d.PrimeiroInvalido.clear();
+        std::string texto = TextoValoresInvalidos(d);
+        if (!texto.empty()) r.eventos.push_back({Evento::ValoresInvalidos, std::move(texto)});
     };
     avisa(linha_);
     if (cfg_.coluna) avisa(coluna_);

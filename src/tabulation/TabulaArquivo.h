@@ -17,10 +17,8 @@ namespace dorvan::tabulacao {
 
 // What a file's tabulation hands to the merge, in the order it happened.
 struct Evento {
-    enum Tipo { Mostra, Log, ValoresInvalidos } tipo;
-    std::string texto;         // message or log line; ValoresInvalidos: the first value
-    std::string campo;         // ValoresInvalidos: the dimension's field
-    std::int64_t contagem = 0; // ValoresInvalidos: how many
+    enum Tipo { Mostra, Log, ValoresInvalidos } tipo; // ValoresInvalidos: shown and logged
+    std::string texto;                                 // message or log line
 };
 
 // Messages of the data layer raised on a worker thread are kept for the merge, so
@@ -32,7 +30,7 @@ public:
 
     void Mostra(const std::string& texto) override {
         if (coleta)
-            coleta->push_back({Evento::Mostra, texto, {}, 0});
+            coleta->push_back({Evento::Mostra, texto});
         else
             destino_.Mostra(texto);
     }

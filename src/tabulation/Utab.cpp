@@ -166,7 +166,14 @@ std::int32_t Categoria(std::string_view valor, const TDimensao& d) {
             numero = *lido;
         } else {
             numero = LePrefixoNumerico(texto);
-            if (d.ValoresInvalidos++ == 0) d.PrimeiroInvalido = texto;
+            ++d.ValoresInvalidos;
+            auto& vistos = d.PrimeirosInvalidos;
+            if (std::find(vistos.begin(), vistos.end(), texto) == vistos.end()) {
+                if (vistos.size() < MaxInvalidosMostrados)
+                    vistos.push_back(texto);
+                else
+                    d.OutrosInvalidos = true;
+            }
         }
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(d.NumCategorias, 0)),
                                                     d.Limites.empty() ? 0 : d.Limites.size() - 1);
@@ -179,12 +186,27 @@ std::int32_t Categoria(std::string_view valor, const TDimensao& d) {
     }
 }
 
-void AvisaValoresInvalidos(const TDimensao& d) {
-    if (d.ValoresInvalidos == 0) return;
-    std::string texto = d.PrimeiroInvalido + ":Valor Inv\xE1lido em " + d.Campo;
-    if (d.ValoresInvalidos > 1) texto += " (" + std::to_string(d.ValoresInvalidos) + " valores inv\xE1lidos)";
+std::string TextoValoresInvalidos(const TDimensao& d) {
+    if (d.ValoresInvalidos == 0) return {};
+    const auto& vistos = d.PrimeirosInvalidos;
+    std::string texto = (vistos.empty() ? std::string() : vistos.front()) + ":Valor Inv\xE1lido em " + d.Campo;
+    if (d.ValoresInvalidos > 1) {
+        // The values themselves, so the user knows what to look for in the file.
+        texto += " (" + std::to_string(d.ValoresInvalidos) + " valores inv\xE1lidos" +
+                 (d.OutrosInvalidos ? ", entre eles " : ": ");
+        for (std::size_t i = 0; i < vistos.size(); ++i)
+            texto += (i ? ", \"" : "\"") + vistos[i] + "\"";
+        texto += ")";
+    }
     d.ValoresInvalidos = 0;
-    d.PrimeiroInvalido.clear();
+    d.PrimeirosInvalidos.clear();
+    d.OutrosInvalidos = false;
+    return texto;
+}
+
+void AvisaValoresInvalidos(const TDimensao& d) {
+    const std::string texto = TextoValoresInvalidos(d);
+    if (texto.empty()) return;
     if (RegistraLogTabelas) RegistraLogTabelas(texto);
     MensagensAtuais().Mostra(texto);
 }

@@ -70,9 +70,12 @@ struct TDimensao {
     TIndice Indice;             // mode 1: code or code range -> category number
 
     // Mode-2 values that were not numbers, gathered by Categoria so that a file of
-    // millions of records shows one message (AvisaValoresInvalidos), not millions.
+    // millions of records shows one message (AvisaValoresInvalidos), not millions:
+    // how many, the first different ones (at most MaxInvalidosMostrados, in the order
+    // met) and whether another different one came after them.
     mutable std::int64_t ValoresInvalidos = 0;
-    mutable std::string PrimeiroInvalido;
+    mutable std::vector<std::string> PrimeirosInvalidos;
+    mutable bool OutrosInvalidos = false;
 };
 
 // ---- Unit variables ----
@@ -136,9 +139,14 @@ void LiberaDimensao(TDimensao& d);
 // by the number read so far.
 std::int32_t Categoria(std::string_view valor, const TDimensao& d);
 
-// Shows, once, the count of mode-2 values Categoria found not numeric, with the
-// first of them ("<valor>:Valor Inválido em <Campo>"), writes it to the run log and
-// resets the count. Does nothing when there were none. The run calls it per file.
+// The message on the mode-2 values Categoria found not numeric: the first of them
+// ("<valor>:Valor Inválido em <Campo>"), then, when there were more, their count and
+// the first different ones. Empty when there were none. Resets the count.
+inline constexpr std::size_t MaxInvalidosMostrados = 5;
+std::string TextoValoresInvalidos(const TDimensao& d);
+
+// Shows TextoValoresInvalidos once and writes it to the run log. Does nothing when
+// there were none. The run calls it per file.
 void AvisaValoresInvalidos(const TDimensao& d);
 
 // Sets NumCampo (and TamCampo) to the field of the open data file named Campo,

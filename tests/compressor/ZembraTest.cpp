@@ -149,6 +149,13 @@ TEST(Zembra, ExitCodesAndFailureLines) {
     // An output folder that cannot be made is an input/output error.
     pasta.Grava("arquivo", "x");
     EXPECT_EQ(Roda(pasta, "ok.dbf arquivo/sub", &saida), 2);
+    // An output name that is a file, or lies under one, says so, and nothing is made or written.
+    const std::string diz = " \xC3\xA9 um arquivo, n\xC3\xA3o um diret\xC3\xB3rio\n";
+    EXPECT_EQ(Roda(pasta, "ok.dbf arquivo", &saida), 2);
+    EXPECT_EQ(saida, BANNER + "arquivo" + diz);
+    EXPECT_EQ(Roda(pasta, "ok.dbf arquivo/sub/", &saida), 2);
+    EXPECT_EQ(saida, BANNER + "arquivo/sub/: arquivo" + diz);
+    EXPECT_EQ(pasta.Le("arquivo"), "x");
 }
 
 // As on the system the files come from, X.dbc and X.DBC are one file: the old one

@@ -219,7 +219,8 @@ TEST(Ucomprim, DamagedStreamGivesBothMessagesInOrder) {
     Varre(pasta / "y.dbc", true, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(m.Textos(),
-              (std::vector<std::string>{"Compr: Dados inv\xE1lidos", "Erro de CRC em " + (pasta / "y.dbc")}));
+              (std::vector<std::string>{(pasta / "y.dbc") + ": Compr: Dados inv\xE1lidos",
+                                        "Erro de CRC em " + (pasta / "y.dbc")}));
 }
 
 TEST(Ucomprim, TruncatedAndBitFlippedFilesFailCleanly) {

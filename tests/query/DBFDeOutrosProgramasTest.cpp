@@ -8,6 +8,7 @@
 #include "query/BancoPadrao.h"
 #include "query/NavegaDBF.h"
 #include "support/ApoioTeste.h"
+#include "table/ImportacaoTabela.h"
 #include "table/TabelaArquivo.h"
 
 #include <charconv>
@@ -322,6 +323,25 @@ TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
     // The table takes deleted records too, as it always has.
     EXPECT_DOUBLE_EQ(t.Coluna(1).Total, 1 - 7 + 99 + 2147483647.0);
     EXPECT_DOUBLE_EQ(t.Coluna(3).Total, 12.3456 - 5 + 0.0099);
+
+    // Rows from the file keyed by its integer, and its double summed into them.
+    TabelaResultados u;
+    std::vector<int> escolhas{1, 3, 1};
+    auto escolhe = [&](const std::vector<std::string>&, const std::string&) {
+        const int e = escolhas.front();
+        escolhas.erase(escolhas.begin());
+        return e;
+    };
+    ASSERT_TRUE(CriaLinhasDBF(u, (dados / "FOX.DBF").string(), escolhe, [] { return true; }, false));
+    ASSERT_EQ(u.NumLinhas, 4); // deleted records too, as always
+    EXPECT_EQ(u.Rotulo(1), "1 12.3456");
+    EXPECT_EQ(u.Rotulo(2), "-7 -5.0000");
+    u.TamCodigo = 2;
+    ASSERT_TRUE(IncluiCamposDBF(
+        u, (dados / "FOX.DBF").string(), escolhe,
+        [](const std::vector<std::string>&, const std::string&) { return std::vector<int>{2}; }, false));
+    EXPECT_DOUBLE_EQ(u.Dado(1, 1), 3.14159);
+    EXPECT_DOUBLE_EQ(u.Dado(1, 2), -0.1);
 }
 
 } // namespace

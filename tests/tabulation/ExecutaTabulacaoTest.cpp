@@ -103,6 +103,35 @@ TEST_F(TabulacaoTeste, SeveralIncrementsTakeTheirFieldsDecimals) {
     EXPECT_EQ(LogSemTempo()[4], "Incremento=Valor");
 }
 
+// A FoxPro file: its binary integer and date-time classify as the values they hold,
+// its currency and integer are summed as such.
+TEST_F(TabulacaoTeste, BinaryFieldsOfALaterVersionClassifyAndSumAsTheirValues) {
+    GravaCnv("ANO.CNV", {"2 4", LinhaCNV("", "1", "Ano 2000", "2000"), LinhaCNV("", "2", "Ano 2024", "2024")});
+    GravaDef({";Teste", "LSexo,SEXO,SEXO.CNV", "LAno,QUANDO,ANO.CNV", "IValor,VALOR", "IDias,DIAS", "Adados/*.*"});
+    auto reg = [](std::int32_t sexo, std::uint32_t dia, std::int64_t valor, std::int32_t dias) {
+        return " " + Bytes32(static_cast<std::uint32_t>(sexo)) + Bytes32(dia) + Bytes32(3600000) +
+               Bytes64(static_cast<std::uint64_t>(valor)) + Bytes32(static_cast<std::uint32_t>(dias));
+    };
+    OpcoesDBF o;
+    o.versao = 0x30;
+    pasta.Grava("dados/F.DBF", MontaDBF({{"SEXO", 'I', 4}, {"QUANDO", 'T', 8}, {"VALOR", 'Y', 8, 4}, {"DIAS", 'I', 4}},
+                                        {reg(1, 2451545, 123456, 2), reg(2, 2460341, -50000, 3),
+                                         reg(1, 2460436, 15000, 10), reg(3, 0, 70000, 1)},
+                                        o));
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Incrementos = {0, Item(def.ListIncr, "Valor"), Item(def.ListIncr, "Dias")};
+    op.Arquivos = {"F.DBF"};
+    Roda();
+    EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Freq\xFC\xEAncia;Valor;Dias", "Masculino;2;13.8456;12", "Feminino;1;-5;3",
+                                 "Total;3;8.8456;15"}));
+    op.Linha = Item(def.ListLinha, "Ano");
+    op.Incrementos = {};
+    op.ModoNaoClassificados = 1;
+    Roda();
+    EXPECT_EQ(Linhas(),
+              (Linhas_{"Ano;Freq\xFC\xEAncia", "Ano 2000;1", "Ano 2024;2", "N\xE3o classificados;1", "Total;4"}));
+}
+
 TEST_F(TabulacaoTeste, ChecksStopTheRunWithTheirMessages) {
     GravaDados("A.DBF", RegistrosA());
     struct Caso {
@@ -255,6 +284,16 @@ TEST_F(TabulacaoTeste, DamagedDbcStopsTheRunWithTheCrcLine) {
     EXPECT_EQ(std::find(l.begin(), l.end(), "H.DBF"), l.end());
     EXPECT_EQ(l.back(), "TABULA\xC7\xC3O CANCELADA");
     EXPECT_EQ(msgs.Textos().back(), "Tabula\xE7\xE3o cancelada");
+
+    // A stream cut short: the first message names the file, read on one thread or two.
+    pasta.Grava("dados/G.DBC", b.substr(0, b.size() - 4));
+    for (int threads : {1, 3}) {
+        op.Threads = threads;
+        msgs.Limpa();
+        Roda();
+        ASSERT_FALSE(msgs.Textos().empty());
+        EXPECT_EQ(msgs.Textos().front(), (pasta / "dados/G.DBC") + ": Compr: Dados inv\xE1lidos") << threads;
+    }
 }
 
 TEST_F(TabulacaoTeste, ADbcFailingItsCrcLeavesNothingInTheTableAndTheUserIsToldWhatItHolds) {
@@ -747,7 +786,7 @@ TEST_F(TabulacaoTeste, ValuesThatAreNoNumberAreReportedOncePerFile) {
         op.Threads = threads;
         msgs.Limpa();
         Roda();
-        const std::string aviso = "abc:Valor Inv\xE1lido em VALOR (2 valores inv\xE1lidos)";
+        const std::string aviso = "abc:Valor Inv\xE1lido em VALOR (2 valores inv\xE1lidos: \"abc\", \"x1\")";
         EXPECT_EQ(msgs.Textos(), (Linhas_{aviso, aviso}));
         Linhas_ l = LogSemTempo();
         EXPECT_EQ(Linhas_(l.begin() + 5, l.end()),
@@ -864,6 +903,24 @@ TEST_F(TabulacaoTeste, ARollUpIntoItsOwnRowIsIgnoredWithALogLine) {
     EXPECT_EQ(Linhas(), (Linhas_{"Faixa;Freq\xFC\xEAncia", "Todas;4", "0-19;1", "20+;4", "Total;5"}));
     EXPECT_NE(std::find(log.Linhas().begin(), log.Linhas().end(), "Linha 2: subtotal na linha 2 ignorado"),
               log.Linhas().end());
+}
+
+// A row line that names no table: the message names the DEF line, not an empty table.
+TEST_F(TabulacaoTeste, ARowLineWithoutATableNamesTheDefLine) {
+    GravaDef({"LSemVirgula", "LVazio,RACA", "Adados/*.*"});
+    GravaDados("A.DBF", RegistrosA());
+    op.Arquivos = {"A.DBF"};
+    const struct {
+        const char* titulo; // as the row list shows it
+        const char* mensagem;
+    } casos[] = {{"", "Linha do DEF sem tabela de conversao: LSemVirgula"},
+                 {"Vazio", "Linha do DEF sem tabela de conversao: Vazio,RACA"}};
+    for (const auto& c : casos) {
+        op.Linha = Item(def.ListLinha, c.titulo);
+        msgs.Limpa();
+        EXPECT_EQ(Roda().Fim, FimTabulacao::Dimensao);
+        EXPECT_EQ(msgs.Textos(), Linhas_{c.mensagem});
+    }
 }
 
 TEST_F(TabulacaoTeste, ARunAfterAColumnTableFailedToLoadStartsFromACleanTable) {

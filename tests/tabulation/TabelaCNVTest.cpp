@@ -280,7 +280,7 @@ TEST_F(TabelaCNV, InvalidNumbersAreShownOnceWithTheirCount) {
     EXPECT_EQ(Categoria("   ", d), 1);
     EXPECT_TRUE(msgs.Textos().empty());
     AvisaValoresInvalidos(d);
-    const std::string esperado = "12kg:Valor Inv\xE1lido em PESO (3 valores inv\xE1lidos)";
+    const std::string esperado = "12kg:Valor Inv\xE1lido em PESO (3 valores inv\xE1lidos: \"12kg\", \"abc\", \"\")";
     EXPECT_EQ(msgs.Textos(), std::vector<std::string>{esperado});
     EXPECT_EQ(log, std::vector<std::string>{esperado});
     AvisaValoresInvalidos(d); // counted afresh: nothing more
@@ -288,6 +288,16 @@ TEST_F(TabelaCNV, InvalidNumbersAreShownOnceWithTheirCount) {
     AvisaValoresInvalidos(d);
     EXPECT_EQ(msgs.Textos().back(), "x:Valor Inv\xE1lido em PESO");
     EXPECT_EQ(msgs.Textos().size(), 2u);
+    // Repeats are counted, but shown once; past five different values, the first five.
+    for (const char* v : {"a", "b", "a", "c", "d", "e", "b", "f", "g"})
+        Categoria(v, d);
+    AvisaValoresInvalidos(d);
+    EXPECT_EQ(msgs.Textos().back(), "a:Valor Inv\xE1lido em PESO (9 valores inv\xE1lidos, entre eles \"a\", \"b\", "
+                                    "\"c\", \"d\", \"e\")");
+    for (const char* v : {"a", "b", "a"})
+        Categoria(v, d);
+    AvisaValoresInvalidos(d);
+    EXPECT_EQ(msgs.Textos().back(), "a:Valor Inv\xE1lido em PESO (3 valores inv\xE1lidos: \"a\", \"b\")");
 }
 
 TEST_F(TabelaCNV, StartBeyondOneAndTheDefaultStart) {

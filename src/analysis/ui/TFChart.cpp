@@ -3,6 +3,7 @@
 #include "analysis/ui/TFChartAxis.h"
 #include "analysis/ui/TfChartOp.h"
 #include "platform/ui/EixoCategorias.h"
+#include "platform/ui/EixoValores.h"
 #include "platform/ui/Janelas.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -10,11 +11,10 @@
 #include "table/ui/EscolhaTabela.h"
 
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBuffer>
-#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
@@ -80,8 +80,17 @@ QStringList Textos(const std::vector<std::string>& textos) {
     return r;
 }
 
-// A pie slice narrower than this (degrees) holds no line of text beside it.
-constexpr double AnguloMinimoRotulo = 10;
+// The row labels of the first arrow series.
+std::vector<std::string> TextosDasSetas(const ModeloGrafico& m) {
+    std::vector<std::string> r;
+    for (const SerieGrafico& s : m.Series)
+        if (s.Tipo == TipoSerie::Seta) {
+            for (const PontoGrafico& p : s.Pontos)
+                r.push_back(p.Texto);
+            break;
+        }
+    return r;
+}
 
 bool Finito(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
@@ -224,12 +233,12 @@ QColor CorDaMarca(const QLegendMarker* mk) {
 }
 
 // The names of a pie's slices beside it, for a pie of the given centre and radius:
-// each on an arm from its slice's middle, the names of each side moved apart
-// just enough not to cover one another, and kept within the room given. A name
-// that still cannot stand there is left out (the legend names every slice);
-// `todos` tells whether none was.
-std::vector<VistaGrafico::Nome> NomesDaPizza(const std::vector<QPieSlice*>& fatias, const QPointF& centro,
-                                             double raio, const QFont& fonte, const QRectF& livre, bool& todos) {
+// each on an arm from its slice's middle to a column of names on its side, the
+// names of each side moved apart just enough not to cover one another, and kept
+// within the room given. A name that still cannot stand there is left out (the
+// legend names every slice); `todos` tells whether none was.
+std::vector<VistaGrafico::Nome> NomesDaPizza(const std::vector<QPieSlice*>& fatias, const QPointF& centro, double raio,
+                                             const QFont& fonte, const QRectF& livre, bool& todos) {
     const QFontMetricsF fm(fonte);
     const double alto = fm.height();
     struct Posto {
@@ -260,7 +269,9 @@ std::vector<VistaGrafico::Nome> NomesDaPizza(const std::vector<QPieSlice*>& fati
             n.texto = p.fatia->label();
             n.cor = p.fatia->color().darker(130);
             n.fonte = fonte;
-            const QPointF ponta(p.cotovelo.x() + lado * 8, p.y);
+            // The names of a side stand in a column clear of the pie, whatever height
+            // moving apart gave them.
+            const QPointF ponta(centro.x() + lado * (raio + std::max(8.0, raio * 0.1) + 8), p.y);
             n.arco << p.borda << p.cotovelo << ponta;
             const double largura = fm.horizontalAdvance(n.texto) + 2;
             n.caixa = QRectF(lado > 0 ? ponta.x() + 2 : ponta.x() - 2 - largura, p.y - alto / 2, largura, alto);
@@ -287,6 +298,7 @@ VistaGrafico::VistaGrafico(QWidget* pai) : QChartView(new QChart, pai) {
 void VistaGrafico::Desenha(const ModeloGrafico& m) {
     modelo_ = &m;
     xy_.assign(m.Series.size(), nullptr);
+    linhaZero_.assign(m.Series.size(), 0);
     auto* c = new QChart;
     c->setAnimationOptions(QChart::NoAnimation);
     c->setTitle(ParaQString(m.Titulo));
@@ -310,29 +322,14 @@ void VistaGrafico::Desenha(const ModeloGrafico& m) {
     QAbstractAxis* eixoXValores = nullptr; // horizontal bars beside category series
     if (comEixos) {
         if (InferiorComTextos(m)) {
-            eixoX = new QBarCategoryAxis;
+            eixoX = new QCategoryAxis;
             if (comHorizontais) eixoXValores = EixoDeValores(m, QualEixo::Inferior);
         } else {
             eixoX = eixoXValores = EixoDeValores(m, QualEixo::Inferior);
         }
-        if (EsquerdoComTextos(m) && comHorizontais) {
-            eixoY = new QBarCategoryAxis;
-        } else if (EsquerdoComTextos(m)) {
-            // Arrows: the row labels at the rows' heights.
-            auto* a = new QCategoryAxis;
-            a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-            std::vector<std::string> textos;
-            for (const SerieGrafico& s : m.Series)
-                if (s.Tipo == TipoSerie::Seta) {
-                    for (const PontoGrafico& p : s.Pontos)
-                        textos.push_back(p.Texto);
-                    break;
-                }
-            const QStringList rotulos = RotulosUnicos(Textos(textos));
-            for (qsizetype i = 0; i < rotulos.size(); ++i)
-                a->append(rotulos[i], static_cast<double>(i + 1));
-            a->setRange(0.5, static_cast<double>(rotulos.size()) + 0.5);
-            eixoY = a;
+        if (EsquerdoComTextos(m)) {
+            // The row labels of horizontal bars, or those of arrows at their rows' heights.
+            eixoY = new QCategoryAxis;
         } else {
             eixoY = EixoDeValores(m, QualEixo::Esquerdo);
         }
@@ -347,11 +344,18 @@ void VistaGrafico::Desenha(const ModeloGrafico& m) {
         if (eixoXValores != eixoX) AplicaEixo(eixoXValores, m.Inferior);
         AplicaEixo(eixoY, m.Esquerdo);
         AplicaEixo(eixoY2, m.Direito);
+        // The numbers whole, as many as the room holds, in the fonts just chosen.
+        for (const auto& [eixo, horizontal] : {std::pair{eixoXValores, true}, {eixoY, false}, {eixoY2, false}})
+            if (auto* a = qobject_cast<QValueAxis*>(eixo); a && !qobject_cast<QCategoryAxis*>(eixo))
+                MostraNumerosInteiros(c, a, horizontal, false);
         // The row labels, fitted to the room in the fonts just chosen.
-        if (auto* a = qobject_cast<QBarCategoryAxis*>(eixoX))
-            MostraRotulosCategorias(c, a, Textos(TextosCategorias(m)), true);
-        if (auto* a = qobject_cast<QBarCategoryAxis*>(eixoY))
-            MostraRotulosCategorias(c, a, Textos(TextosCategorias(m)), false);
+        if (auto* a = qobject_cast<QCategoryAxis*>(eixoX)) {
+            MostraRotulosNosValores(c, a, Textos(TextosCategorias(m)), true);
+            // Where the legend stands depends on how the labels stand.
+            connect(a, &QAbstractAxis::labelsAngleChanged, this, [this] { ArrumaLegenda(); });
+        }
+        if (auto* a = qobject_cast<QCategoryAxis*>(eixoY))
+            MostraRotulosNosValores(c, a, Textos(comHorizontais ? TextosCategorias(m) : TextosDasSetas(m)), false);
     }
     auto prende = [&](QAbstractSeries* a, QAbstractAxis* x, const SerieGrafico& s) {
         if (x) a->attachAxis(x);
@@ -452,8 +456,7 @@ void VistaGrafico::Desenha(const ModeloGrafico& m) {
                 QPieSlice* fatia = pizza->append(ParaQString(p.Texto), std::isfinite(p.Y) ? std::fabs(p.Y) : 0.0);
                 fatia->setColor(ParaQColor(p.Cor == CorAutomatica ? CorDaPaleta(i) : p.Cor));
             }
-            // Slices are named by their rows (the legend too), or by the marks the user
-            // chose; slices too thin to hold a line of text stay unnamed on the chart.
+            // Slices are named by their rows (the legend too), or by the marks the user chose.
             for (std::size_t i = 0; i < s.Pontos.size(); ++i) {
                 QPieSlice* fatia = pizza->slices().at(static_cast<qsizetype>(i));
                 if (s.Etiquetas) fatia->setLabel(ParaQString(TextoEtiqueta(s, i)));
@@ -482,6 +485,12 @@ void VistaGrafico::Desenha(const ModeloGrafico& m) {
             for (const PontoGrafico& q : s.Pontos) {
                 if (Finito(q.X, q.Y)) p->append(q.X, q.Y);
                 if (s.Tipo == TipoSerie::Seta && Finito(q.XFim, q.Y)) p->append(q.XFim, q.Y);
+            }
+            // Arrows number their rows from 1; on an axis of row labels row r is category r - 1.
+            if (s.Tipo == TipoSerie::Seta && qobject_cast<QCategoryAxis*>(eixoY) && !(s.EixoDireito && eixoY2)) {
+                linhaZero_[k] = 1;
+                for (qsizetype i = 0; i < p->count(); ++i)
+                    p->replace(i, p->at(i).x(), p->at(i).y() - 1);
             }
             c->addSeries(p);
             prende(p, eixoXValores ? eixoXValores : eixoX, s);
@@ -517,7 +526,7 @@ bool VistaGrafico::PosicaoDoPonto(std::size_t k, std::size_t i, QPointF& posicao
         s.Tipo == TipoSerie::BarraHorizontal)
         return false;
     const PontoGrafico& p = s.Pontos[i];
-    double y = p.Y;
+    double y = p.Y - linhaZero_[k];
     if (s.Tipo == TipoSerie::Area) y = LimitesArea(*modelo_, k).second[i];
     const QPointF cena = chart()->mapToScene(chart()->mapToPosition(QPointF(p.X, y), xy_[k]));
     posicao = mapFromScene(cena);
@@ -531,11 +540,12 @@ bool VistaGrafico::PontoEm(const QPoint& posicao, std::size_t& k, std::size_t& i
         if (!DerivadaDePonto(s.Tipo) || kk >= xy_.size() || !xy_[kk]) continue;
         for (std::size_t ii = 0; ii < s.Pontos.size(); ++ii) {
             const PontoGrafico& p = s.Pontos[ii];
-            const QPointF a = mapFromScene(chart()->mapToScene(chart()->mapToPosition(QPointF(p.X, p.Y), xy_[kk])));
+            const double y = p.Y - linhaZero_[kk];
+            const QPointF a = mapFromScene(chart()->mapToScene(chart()->mapToPosition(QPointF(p.X, y), xy_[kk])));
             bool acerta = false;
             if (s.Tipo == TipoSerie::Seta) {
                 const QPointF b =
-                    mapFromScene(chart()->mapToScene(chart()->mapToPosition(QPointF(p.XFim, p.Y), xy_[kk])));
+                    mapFromScene(chart()->mapToScene(chart()->mapToPosition(QPointF(p.XFim, y), xy_[kk])));
                 acerta = Distancia(posicao, a, b) <= 4;
             } else if (s.Tipo == TipoSerie::Bolha) {
                 const QPointF borda = mapFromScene(
@@ -583,8 +593,8 @@ void VistaGrafico::drawForeground(QPainter* p, const QRectF& area) {
         } else if (s.Tipo == TipoSerie::Seta) {
             for (const PontoGrafico& q : s.Pontos) {
                 if (!Finito(q.X, q.Y) || !std::isfinite(q.XFim)) continue;
-                const QPointF a = posicao(q.X, q.Y, serie);
-                const QPointF b = posicao(q.XFim, q.Y, serie);
+                const QPointF a = posicao(q.X, q.Y - linhaZero_[k], serie);
+                const QPointF b = posicao(q.XFim, q.Y - linhaZero_[k], serie);
                 const QColor cor = CorDoPonto(s, q);
                 p->setPen(QPen(cor, 2));
                 p->drawLine(a, b);
@@ -627,7 +637,7 @@ void VistaGrafico::drawForeground(QPainter* p, const QRectF& area) {
                     caixa.moveCenter(ponta + QPointF(caixa.width() / 2 + 2, 0));
             } else {
                 const double x = s.Tipo == TipoSerie::Seta ? q.XFim : q.X;
-                const double y = s.Tipo == TipoSerie::Area ? alto[i] : q.Y;
+                const double y = s.Tipo == TipoSerie::Area ? alto[i] : q.Y - linhaZero_[k];
                 if (!Finito(x, y)) continue;
                 caixa.moveCenter(posicao(x, y, xy_[k]) - QPointF(0, fm.height()));
             }
@@ -682,10 +692,16 @@ void VistaGrafico::ArrumaLegenda() {
     for (const QLegendMarker* mk : marcas)
         linha += medida.horizontalAdvance(mk->label()) + 30;
     const bool nossa = modelo_ && modelo_->Legenda && linha > todo.width() * 0.9;
+    // Upright row labels reach down to where a legend at the bottom stands: beside
+    // them, down the right, it covers none.
+    const auto axes = c->axes(Qt::Horizontal);
+    const bool emPe = std::any_of(axes.begin(), axes.end(), [](const QAbstractAxis* a) {
+        return qobject_cast<const QCategoryAxis*>(a) && a->labelsVisible() && a->labelsAngle() != 0;
+    });
     // Ours is drawn where the chart's own stands, empty, at the right: the chart
     // keeps that room below its title, which still spans the whole width.
     lg->setVisible(modelo_ && modelo_->Legenda);
-    lg->setAlignment(nossa ? Qt::AlignRight : Qt::AlignBottom);
+    lg->setAlignment(nossa || emPe ? Qt::AlignRight : Qt::AlignBottom);
     for (QLegendMarker* mk : marcas)
         mk->setVisible(!nossa);
     if (!nossa) {
@@ -735,9 +751,9 @@ void VistaGrafico::ArrumaLegenda() {
     lg->setMaximumWidth(reservada);
 }
 
-// Each pie is made as large as lets the names of its slices stand whole beside it
-// (slices too thin to hold a line stay unnamed, as does a name that would cover
-// one already placed); the legend names every slice in any case.
+// Each pie is made as large as lets the names of all its slices stand whole beside
+// it, thin slices too, on arms (a name that still finds no room is left out); the
+// legend names every slice in a colour of its own in any case.
 void VistaGrafico::ArrumaPizzas() {
     nomesFatias_.clear();
     QChart* c = chart();
@@ -749,9 +765,9 @@ void VistaGrafico::ArrumaPizzas() {
         auto* pizza = qobject_cast<QPieSeries*>(serie);
         if (!pizza || pizza->slices().isEmpty()) continue;
         const QFont fonte = EmPixels(pizza->slices().first()->labelFont());
-        std::vector<QPieSlice*> nomeadas;
-        for (QPieSlice* f : pizza->slices())
-            if (f->angleSpan() >= AnguloMinimoRotulo) nomeadas.push_back(f);
+        // Every slice named, the thin ones too: their names are moved apart along the arms.
+        const QList<QPieSlice*> fatias = pizza->slices();
+        const std::vector<QPieSlice*> nomeadas(fatias.begin(), fatias.end());
         const QPointF centro(area.left() + area.width() * pizza->horizontalPosition(),
                              area.top() + area.height() * pizza->verticalPosition());
         const double lado = std::min(area.width(), area.height());

@@ -68,6 +68,9 @@ private:
     const ModeloGrafico* modelo_ = nullptr;
     // The chart series that positions each model series (null for pies and bars).
     std::vector<QAbstractSeries*> xy_;
+    // What to take from a series' row numbers on its vertical axis: 1 for arrows
+    // against row labels (rows count from 1, categories from 0), else 0.
+    std::vector<double> linhaZero_;
     // The bar set of each bar series within its group (-1 for the other kinds).
     std::vector<int> conjunto_;
     QImage fundo_;

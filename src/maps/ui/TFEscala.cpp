@@ -3,6 +3,7 @@
 #include "platform/Mensagens.h"
 #include "platform/Texto1252.h"
 #include "platform/ui/EixoCategorias.h"
+#include "platform/ui/EixoValores.h"
 #include "table/ui/TEscolhe_Coluna.h"
 #include "table/ui/TForm1.h"
 
@@ -80,6 +81,8 @@ protected:
             if (std::any_of(escritas.begin(), escritas.end(), [&](const QRectF& r) { return r.intersects(caixa); }))
                 continue;
             escritas.push_back(caixa);
+            // On a pale ground of its own: a share over a dark bar reads as well as over a light one.
+            p->fillRect(caixa, QColor(255, 255, 255, 225));
             p->setPen(Qt::darkGreen);
             p->drawText(caixa, Qt::AlignCenter, textos_[k]);
         }
@@ -214,6 +217,7 @@ void TFEscala::ContaClasses() {
     MostraRotulosCategorias(grafico, eixoX, rotulos, true);
     auto* eixoY = new QValueAxis;
     eixoY->setRange(0, maior);
+    eixoY->applyNiceNumbers();
     eixoY->setGridLineVisible(false);
     auto* eixoDireito = new QValueAxis;
     eixoDireito->setRange(0, 100);
@@ -221,6 +225,8 @@ void TFEscala::ContaClasses() {
     grafico->addAxis(eixoX, Qt::AlignBottom);
     grafico->addAxis(eixoY, Qt::AlignLeft);
     grafico->addAxis(eixoDireito, Qt::AlignRight);
+    // Counts are whole: so are the steps between their ticks.
+    MostraNumerosInteiros(grafico, eixoY, false, true);
     barras->attachAxis(eixoX);
     barras->attachAxis(eixoY);
     acumulado->attachAxis(eixoX);

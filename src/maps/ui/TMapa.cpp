@@ -796,7 +796,10 @@ void Mapa1Click(TForm1& f) {
         t.NomeMapa = nome;
         cfg.DirMapas = PastaDe(nome);
     } else {
-        t.NomeMapa = existente;
+        // A name without its folder (a tabulation gives "brasil.map") is only found from
+        // the current folder: the table keeps where the map is, so a saved table finds it
+        // again and sets the map folder when it is opened.
+        t.NomeMapa = fs::absolute(existente).string();
     }
     // The open dialog offers the foreign maps too: the window shows the .MAP made of one.
     t.NomeMapa = MapaConvertido(t.NomeMapa);

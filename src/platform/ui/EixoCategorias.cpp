@@ -1,6 +1,7 @@
 #include "platform/ui/EixoCategorias.h"
 
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QFontInfo>
 #include <QGraphicsTextItem>
@@ -19,6 +20,22 @@ constexpr double Folga = 8;
 // Tails that tell equal texts apart, and the texts of thinned-out labels: both draw nothing.
 const QChar Cauda(0x200B);
 const QChar Oculto(0x200C);
+
+// The arrangement of labels over the plot area, measured as the library measures
+// its labels: as rich text with a small margin.
+ArranjoRotulos Arranjo(const QStringList& textos, const QFont& base, const QRectF& area, bool horizontal) {
+    QGraphicsTextItem medida;
+    medida.document()->setDocumentMargin(4);
+    medida.setFont(base);
+    double largura = 0, altura = 0;
+    for (const QString& t : textos) {
+        medida.setHtml(t.toHtmlEscaped());
+        largura = std::max(largura, medida.boundingRect().width());
+        altura = std::max(altura, medida.boundingRect().height());
+    }
+    const double espaco = (horizontal ? area.width() : area.height()) / static_cast<double>(textos.size());
+    return ArranjaRotulos(largura, altura, QFontInfo(base).pixelSize(), espaco, horizontal);
+}
 
 } // namespace
 
@@ -59,19 +76,8 @@ void MostraRotulosCategorias(QChart* c, QBarCategoryAxis* eixo, const QStringLis
     const QFont base = eixo->labelsFont();
     auto ajusta = [eixo, textos, horizontal, base](const QRectF& area) {
         if (textos.isEmpty() || area.width() < 1 || area.height() < 1) return;
-        // Measured as the library measures its labels: as rich text with a small margin.
-        QGraphicsTextItem medida;
-        medida.document()->setDocumentMargin(4);
-        medida.setFont(base);
-        double largura = 0, altura = 0;
-        for (const QString& t : textos) {
-            medida.setHtml(t.toHtmlEscaped());
-            largura = std::max(largura, medida.boundingRect().width());
-            altura = std::max(altura, medida.boundingRect().height());
-        }
-        const double espaco = (horizontal ? area.width() : area.height()) / static_cast<double>(textos.size());
         const int tamanho = QFontInfo(base).pixelSize();
-        const ArranjoRotulos a = ArranjaRotulos(largura, altura, tamanho, espaco, horizontal);
+        const ArranjoRotulos a = Arranjo(textos, base, area, horizontal);
         const QVariant atual = eixo->property("ArranjoRotulos");
         const QList<QVariant> codigo = {a.Angulo, a.Passo, a.Tamanho};
         if (atual.isValid() && atual.toList() == codigo) return;
@@ -95,6 +101,40 @@ void MostraRotulosCategorias(QChart* c, QBarCategoryAxis* eixo, const QStringLis
         eixo->setLabelsFont(fonte);
         eixo->setLabelsAngle(a.Angulo);
         eixo->setCategories(RotulosUnicos(mostrados));
+    };
+    QObject::connect(c, &QChart::plotAreaChanged, eixo, ajusta);
+    ajusta(c->plotArea());
+}
+
+void MostraRotulosNosValores(QChart* c, QCategoryAxis* eixo, const QStringList& textos, bool horizontal) {
+    eixo->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // The arrangement keeps labels apart; the library would cut each one to the room
+    // of one category.
+    eixo->setTruncateLabels(false);
+    // As many categories as texts (one for none, so the range is never empty).
+    const double fim = static_cast<double>(std::max<qsizetype>(1, textos.size())) - 0.5;
+    eixo->setStartValue(-0.5);
+    eixo->setRange(-0.5, fim);
+    const QFont base = eixo->labelsFont();
+    auto ajusta = [eixo, textos, horizontal, base, fim](const QRectF& area) {
+        if (textos.isEmpty() || area.width() < 1 || area.height() < 1) return;
+        const ArranjoRotulos a = Arranjo(textos, base, area, horizontal);
+        const QVariant atual = eixo->property("ArranjoRotulos");
+        const QList<QVariant> codigo = {a.Angulo, a.Passo, a.Tamanho};
+        if (atual.isValid() && atual.toList() == codigo) return;
+        eixo->setProperty("ArranjoRotulos", codigo);
+        for (const QString& r : eixo->categoriesLabels())
+            eixo->remove(r);
+        // A label on its category's value is kept at the axis' ends as well, so the
+        // thinned ones start at the first category.
+        const QStringList unicos = RotulosUnicos(textos);
+        for (qsizetype i = 0; i < unicos.size(); i += a.Passo)
+            eixo->append(unicos[i], static_cast<double>(i));
+        QFont fonte = base;
+        if (a.Tamanho != QFontInfo(base).pixelSize()) fonte.setPixelSize(a.Tamanho);
+        eixo->setLabelsFont(fonte);
+        eixo->setLabelsAngle(a.Angulo);
+        eixo->setRange(-0.5, fim);
     };
     QObject::connect(c, &QChart::plotAreaChanged, eixo, ajusta);
     ajusta(c->plotArea());

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QBarCategoryAxis;
+class QCategoryAxis;
 class QChart;
 
 namespace dorvan {
@@ -31,5 +32,10 @@ inline constexpr int MenorTamanhoRotulo = 9;
 // Gives eixo the texts and keeps them arranged to the room each category has as
 // the chart's plot area changes.
 void MostraRotulosCategorias(QChart* c, QBarCategoryAxis* eixo, const QStringList& textos, bool horizontal);
+
+// The same on an axis of values whose categories stand at 0, 1, 2 ..., each label
+// on its value: there the chart keeps a label at either end however thick it is,
+// so the labels thinned out start at the first category.
+void MostraRotulosNosValores(QChart* c, QCategoryAxis* eixo, const QStringList& textos, bool horizontal);
 
 } // namespace dorvan

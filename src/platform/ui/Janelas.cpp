@@ -2,10 +2,12 @@
 
 #include "platform/Erros.h"
 #include "platform/Texto1252.h"
+#include "platform/ui/Medidas.h"
 #include "platform/ui/TSimNao.h"
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QStandardPaths>
@@ -86,9 +88,25 @@ MensagensQt::MensagensQt() {
     });
 }
 
+namespace {
+
+// Qt fits a message box to its text and leaves the title less room than the window
+// manager's bar takes beside it (icon and buttons): over a short text ("Tabulação
+// cancelada") the caption was cut. A row as wide as the title needs keeps it whole.
+void AlargaAoTitulo(QMessageBox& box) {
+    auto* grade = qobject_cast<QGridLayout*>(box.layout());
+    if (!grade) return;
+    const int largura = std::min(LarguraDoTitulo(&box), MaiorLarguraPorTitulo);
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grade->rowCount(), 0, 1,
+                   grade->columnCount());
+}
+
+} // namespace
+
 void MensagensQt::Mostra(const std::string& texto) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ParaQString(texto), QMessageBox::Ok,
                     JanelaDasMensagens());
+    AlargaAoTitulo(box);
     box.exec();
 }
 
@@ -98,6 +116,7 @@ int MensagensQt::Confirma(const std::string& titulo, const std::string& texto,
                     JanelaDasMensagens());
     std::vector<QPushButton*> lista;
     for (const auto& b : botoes) lista.push_back(box.addButton(ParaQString(b), QMessageBox::ActionRole));
+    AlargaAoTitulo(box);
     if (!lista.empty()) {
         box.setDefaultButton(lista.front());
         box.setEscapeButton(lista.back());

@@ -82,7 +82,7 @@ void AbreSQLLinhaComando(TForm1& f, const std::string& arquivo) {
         return;
     }
     fQuery->setResult(QDialog::Rejected);
-    fQuery->bExecuteClick();
+    fQuery->ExecutaArquivo(arquivo);
     if (fQuery->result() == QDialog::Accepted) MostraResultado(f);
 }
 

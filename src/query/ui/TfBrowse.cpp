@@ -313,7 +313,7 @@ void TfBrowse::bAbrirClick(bool perguntar) {
         const CampoDBF& c = Dbf.Campo(i);
         DrawGrid1->setColumnWidth(
             i,
-            std::max(fm.horizontalAdvance(QLatin1Char('0')) * c.Tamanho + 6, fm.horizontalAdvance(Q(c.Nome)) + 6) + 6);
+            std::max(fm.horizontalAdvance(QLatin1Char('0')) * LarguraDoTexto(c) + 6, fm.horizontalAdvance(Q(c.Nome)) + 6) + 6);
     }
     DrawGrid1->show();
     HabilitaBotoes(true);

@@ -768,6 +768,14 @@ void TfQuery::bExecuteClick() {
         cbDataBaseClick();
 }
 
+void TfQuery::ExecutaArquivo(const std::string& arquivo) {
+    if (std::string recusa = RecusaBancoDoArquivo(motor_, DeUtf8(arquivo), Alias()); !recusa.empty()) {
+        MensagensAtuais().Mostra(recusa);
+        return;
+    }
+    bExecuteClick();
+}
+
 void TfQuery::bNovoAliasClick() {
     const std::string nome = Alias();
     if (std::string recusa = RecusaNovoAlias(motor_, nome); !recusa.empty()) {

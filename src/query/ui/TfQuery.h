@@ -37,6 +37,9 @@ public:
     void AbreQuery(const std::string& arquivo);
     void AbreQueryXML(const std::string& arquivo);
     void bExecuteClick();
+    // Runs the query a file opened, with no window shown (a file on the command line);
+    // when its database is not set up, a message naming the file says so instead.
+    void ExecutaArquivo(const std::string& arquivo);
     void bSQLClick();
     void FormActivate(); // the query list, again
     void lbConsultasClick();

@@ -101,3 +101,27 @@ TEST(ConsultaSQL, TheBrowserOpenedBySalvarDBFComesInFrontOfTheSqlWindow) {
     EXPECT_TRUE(voltou) << e.Descreve();
     Prepara(Estado::SemTabela);
 }
+
+// A query file given on the command line whose database is not set up: the message
+// names the file and the database it asked for, or says that it asked for none.
+TEST(ConsultaSQL, AQueryFileOnTheCommandLineOverADatabaseNotSetUpNamesTheFileAndTheDatabase) {
+    const std::string comBanco = Pasta().Grava("linha/nao-ha.sql", "#Casos\r\n#BancoQueNaoHa\r\n#\r\nSELECT 1\r\n");
+    const std::string semBanco = Pasta().Grava("linha/sem-banco.sql", "SELECT 1\r\n");
+    const struct {
+        std::string arquivo, mensagem;
+    } casos[] = {
+        {semBanco, "Consulta " + semBanco + ": nenhum banco de dados indicado!"},
+        {comBanco, "Consulta " + comBanco + ": BancoQueNaoHa n\xE3o \xE9 um banco de dados v\xE1lido!"},
+    };
+    for (const auto& c : casos) {
+        Prepara(Estado::SemTabela);
+        ASSERT_TRUE(Principal().Acao(QStringLiteral("SQL1"))->isVisible()) << "the database engine did not start";
+        ASSERT_TRUE(fQuery);
+        fQuery->cbDataBase->setEditText(QString()); // as the program starts
+        Msgs().textos.clear();
+        Principal().Inicia({c.arquivo});
+        EXPECT_EQ(Msgs().textos, std::vector<std::string>{c.mensagem});
+        EXPECT_EQ(Principal().Tabela().NumLinhas, 0);
+    }
+    Prepara(Estado::SemTabela);
+}

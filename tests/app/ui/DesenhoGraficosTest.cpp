@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QLocale>
 #include <QSpinBox>
 #include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPrinter>
 #include <QSvgGenerator>
 #include <QBuffer>
@@ -201,8 +204,8 @@ TFChart& GraficoDe(TipoSerie tipo) {
 // The places by six age bands: six columns of 27 rows.
 void PoeFaixasEtarias() {
     std::vector<ColunaTeste> colunas;
-    for (const char* f : {"Menor de 1 ano", "1 a 4 anos", "5 a 14 anos", "15 a 29 anos", "30 a 49 anos",
-                          "50 a 64 anos"})
+    for (const char* f :
+         {"Menor de 1 ano", "1 a 4 anos", "5 a 14 anos", "15 a 29 anos", "30 a 49 anos", "50 a 64 anos"})
         colunas.push_back({f, Contagens(27), 0});
     PoeTabela(Lugares(), colunas);
 }
@@ -514,7 +517,8 @@ TEST(JanelaGrafico, ALongTitleStaysWholeOverTheLegendDownTheRight) {
     PoeTabela(Lugares(), {{"Casos", Contagens(27), 0}});
     TFChart& g = GraficoDe(TipoSerie::Setor);
     MostraComLegenda(g);
-    const std::string titulo = "\xD3" "bitos por unidade da federa\xE7\xE3o de resid\xEAncia, 2019";
+    const std::string titulo = "\xD3"
+                               "bitos por unidade da federa\xE7\xE3o de resid\xEAncia, 2019";
     g.Modelo.Titulo = titulo;
     g.Atualiza();
     const std::vector<TextoPintado> pintados = TextosPintados(g.Chart1);
@@ -549,8 +553,8 @@ TEST(JanelaGrafico, TheLegendDownTheRightShowsEachSeriesColour) {
     const QImage tela = g.Chart1->viewport()->grab().toImage();
     for (std::size_t k = 0; k < g.Modelo.Series.size(); ++k) {
         const std::string nome = g.Modelo.Series[k].Titulo;
-        const auto t = std::find_if(pintados.begin(), pintados.end(),
-                                    [&](const TextoPintado& p) { return p.texto == nome; });
+        const auto t =
+            std::find_if(pintados.begin(), pintados.end(), [&](const TextoPintado& p) { return p.texto == nome; });
         ASSERT_TRUE(t != pintados.end()) << nome << " is not in the legend";
         // The box stands just left of its name, a little taller than the type's x-height.
         const QPoint meio(static_cast<int>(t->caixa.left()) - 11, static_cast<int>(t->caixa.center().y()));
@@ -661,21 +665,25 @@ std::map<int, QRectF> RotulosDeLinhas(QChartView* vista) {
 
 } // namespace
 
-// 27 rows at the default size: labels thinned at a regular step, and every row
-// given a label shows it whole inside the view (none left out by the chart), also
-// beside the legend of several columns down the right, which narrows the plot.
+// 27 rows at the default size: labels thinned at a regular step from the first row,
+// and every row given a label shows it whole inside the view (none left out by the
+// chart), also beside the legend of several columns down the right, which narrows
+// the plot, and down the left of arrows.
 TEST(JanelaGrafico, RowLabelsAreThinnedRegularlyAndNoneLeftOut) {
     PoeFaixasEtarias();
     const struct {
         TipoSerie tipo;
         bool varias;
-    } casos[] = {{TipoSerie::BarraHorizontal, false},
-                 {TipoSerie::Barra, false},
-                 {TipoSerie::Barra, true},
-                 {TipoSerie::Linha, true}};
+    } casos[] = {{TipoSerie::BarraHorizontal, false}, {TipoSerie::Barra, false}, {TipoSerie::Barra, true},
+                 {TipoSerie::Linha, false},           {TipoSerie::Linha, true},  {TipoSerie::Seta, false}};
     for (const auto& caso : casos) {
         SCOPED_TRACE("kind " + std::to_string(static_cast<int>(caso.tipo)) + (caso.varias ? ", six columns" : ""));
-        TFChart& g = GraficoDe(caso.tipo);
+        TFChart& g = GraficoDe(caso.tipo == TipoSerie::Seta ? TipoSerie::Linha : caso.tipo);
+        if (caso.tipo == TipoSerie::Seta) {
+            g.bSairClick(false);
+            AcrescentaSetas(g.Modelo, Principal().Tabela(), 1, 2);
+            g.Atualiza();
+        }
         if (caso.varias) {
             g.bSairClick(false);
             AcrescentaSeries(g.Modelo, Principal().Tabela(), caso.tipo, {1, 2, 3, 4, 5, 6});
@@ -685,12 +693,13 @@ TEST(JanelaGrafico, RowLabelsAreThinnedRegularlyAndNoneLeftOut) {
         g.resize(600, 440);
         const std::map<int, QRectF> rotulos = RotulosDeLinhas(g.Chart1);
         const std::vector<std::string> lugares = Utf8(Lugares());
+        // The rows the chart was given a label for: each label stands on its row's value.
         std::vector<int> dados;
         for (QAbstractAxis* a : g.Chart1->chart()->axes())
-            if (auto* c = qobject_cast<QBarCategoryAxis*>(a))
-                for (qsizetype i = 0; i < c->categories().size(); ++i)
-                    if (std::find(lugares.begin(), lugares.end(), c->categories()[i].toStdString()) != lugares.end())
-                        dados.push_back(static_cast<int>(i));
+            if (auto* c = qobject_cast<QCategoryAxis*>(a))
+                for (const QString& r : c->categoriesLabels())
+                    if (std::find(lugares.begin(), lugares.end(), r.toStdString()) != lugares.end())
+                        dados.push_back(static_cast<int>(std::lround(c->endValue(r))));
         std::vector<int> vistos;
         for (const auto& [linha, onde] : rotulos) {
             vistos.push_back(linha);
@@ -701,9 +710,154 @@ TEST(JanelaGrafico, RowLabelsAreThinnedRegularlyAndNoneLeftOut) {
         const int passo = vistos[1] - vistos[0];
         for (std::size_t k = 1; k < vistos.size(); ++k)
             EXPECT_EQ(vistos[k] - vistos[k - 1], passo) << "thinning not regular";
-        // No room left unused at either end: the first and the last shown are within a step of the ends.
-        EXPECT_LE(vistos.front(), passo - 1);
+        // The first row labelled, and the last shown within a step of the end.
+        EXPECT_EQ(vistos.front(), 0);
         EXPECT_GE(vistos.back(), 27 - passo);
     }
+    FChart->bSairClick(true);
+}
+
+namespace {
+
+// The texts painted inside the plot's left margin: the numbers of the left axis.
+std::vector<std::string> NumerosDaEsquerda(QChartView* vista) {
+    const QRectF area = vista->mapFromScene(vista->chart()->mapToScene(vista->chart()->plotArea())).boundingRect();
+    std::vector<std::string> r;
+    for (const TextoPintado& t : TextosPintados(vista))
+        if (t.caixa.right() <= area.left() + 1 && !t.texto.empty() &&
+            std::isdigit(static_cast<unsigned char>(t.texto[0])))
+            r.push_back(t.texto);
+    return r;
+}
+
+} // namespace
+
+// Counts tick at whole numbers; each cumulative share stands on a pale ground of its
+// own, whatever the colour of the bar behind it.
+TEST(Histograma, CountsTickAtWholeNumbersAndSharesReadOverDarkBars) {
+    PoeTabela({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
+              {{"Casos", {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}, 0}});
+    Principal().Tabela().SemClasses = true;
+    bool visto = false;
+    Dispara(Principal().Acao(QStringLiteral("Histograma1")), [&](QWidget* w) {
+        auto* e = qobject_cast<TFEscala*>(w);
+        if (!e) return;
+        visto = true;
+        auto* vista = static_cast<QChartView*>(e->Chart1);
+        // Every class in a dark blue.
+        for (std::uint32_t& c : Principal().Tabela().Cor)
+            c = 0x00500000;
+        e->ContaClasses();
+        DeixaPintar(vista);
+        const std::vector<std::string> numeros = NumerosDaEsquerda(vista);
+        EXPECT_GE(numeros.size(), 3u);
+        for (const std::string& n : numeros)
+            EXPECT_EQ(n.find_first_not_of("0123456789"), std::string::npos) << "count tick " << n;
+        const QImage tela = vista->grab().toImage();
+        const QStringList partes = e->RotulosAcumulado();
+        int lidos = 0;
+        for (const TextoPintado& t : TextosPintados(vista)) {
+            if (!partes.contains(QString::fromStdString(t.texto))) continue;
+            ++lidos;
+            // The ground around the letters: the pixels of the box that are not the text's green.
+            int fundo = 0, claros = 0;
+            const QRect caixa = t.caixa.toAlignedRect().adjusted(1, 1, -1, -1) & tela.rect();
+            for (int y = caixa.top(); y <= caixa.bottom(); ++y)
+                for (int x = caixa.left(); x <= caixa.right(); ++x) {
+                    const QColor c = tela.pixelColor(x, y);
+                    if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) continue;
+                    ++fundo;
+                    claros += qGray(c.rgb()) > 170;
+                }
+            EXPECT_GT(claros, fundo * 9 / 10) << t.texto << " stands on a dark ground";
+        }
+        EXPECT_GE(lidos, 3);
+        e->accept();
+    });
+    EXPECT_TRUE(visto);
+}
+
+// Numbers of tens of millions stand whole on the value axis of upright and of
+// horizontal bars.
+TEST(JanelaGrafico, ValueAxisNumbersOfTensOfMillionsAreWhole) {
+    std::vector<double> populacao;
+    for (int i = 0; i < 27; ++i)
+        populacao.push_back(1500000.0 * (i + 1));
+    PoeTabela(Lugares(), {{"Popula\xE7\xE3o", populacao, 0}});
+    for (TipoSerie tipo : {TipoSerie::Barra, TipoSerie::BarraHorizontal}) {
+        SCOPED_TRACE(static_cast<int>(tipo));
+        TFChart& g = GraficoDe(tipo);
+        g.resize(600, 440);
+        int grandes = 0;
+        for (const std::string& t : TextosDesenhados(g.Chart1)) {
+            EXPECT_FALSE(Cortado(t)) << t;
+            grandes += std::count_if(t.begin(), t.end(),
+                                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) >= 8;
+        }
+        EXPECT_GE(grandes, 2) << "numbers of eight digits on the value axis";
+    }
+    FChart->bSairClick(true);
+}
+
+// Long row labels stand upright; the legend of two columns, then, stands beside them
+// and covers none.
+TEST(JanelaGrafico, TheLegendCoversNoRowLabel) {
+    std::vector<std::string> rotulos;
+    for (int i = 1; i <= 12; ++i)
+        rotulos.push_back("Categoria longa numero " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    PoeTabela(rotulos, {{"Casos", Contagens(12), 0}, {"Obitos", Contagens(12), 0}});
+    TFChart& g = *FChart;
+    g.bSairClick(false);
+    AcrescentaSeries(g.Modelo, Principal().Tabela(), TipoSerie::Barra, {1, 2});
+    g.Atualiza();
+    g.show();
+    MostraComLegenda(g);
+    const std::vector<TextoPintado> pintados = TextosPintados(g.Chart1);
+    std::vector<QRectF> legenda, linhas;
+    for (const TextoPintado& t : pintados) {
+        if (t.texto == "Casos" || t.texto == "Obitos") legenda.push_back(t.caixa);
+        if (std::find(rotulos.begin(), rotulos.end(), t.texto) != rotulos.end()) linhas.push_back(t.caixa);
+    }
+    EXPECT_EQ(legenda.size(), 2u);
+    EXPECT_GE(linhas.size(), 6u);
+    for (const QRectF& l : legenda)
+        for (const QRectF& r : linhas)
+            EXPECT_FALSE(l.intersects(r)) << "a legend name covers a row label";
+    FChart->bSairClick(true);
+}
+
+// A pie of 27 rows names every slice beside it, the thin ones on arms; with the
+// legend on, each legend entry has a colour no other slice shares.
+TEST(JanelaGrafico, EverySliceOfAPieOfManyRowsCanBeToldApart) {
+    std::vector<double> casos = Contagens(27);
+    for (int i = 0; i < 7; ++i)
+        casos[static_cast<std::size_t>(i)] = 60 + 5 * i; // the thin slices of the north
+    PoeTabela(Lugares(), {{"Casos", casos, 0}});
+    TFChart& g = GraficoDe(TipoSerie::Setor);
+    g.resize(600, 440);
+    if (g.cbLegenda->isChecked()) g.cbLegenda->click();
+    std::map<std::string, int> vezes;
+    const QRectF vista = QRectF(g.Chart1->viewport()->rect()).adjusted(-1, -1, 1, 1);
+    for (const TextoPintado& t : TextosPintados(g.Chart1)) {
+        EXPECT_FALSE(Cortado(t.texto)) << t.texto;
+        EXPECT_TRUE(vista.contains(t.caixa)) << t.texto << " stands outside the view";
+        ++vezes[t.texto];
+    }
+    for (const std::string& l : Utf8(Lugares()))
+        EXPECT_EQ(vezes[l], 1) << l << " is not named beside its slice";
+
+    g.cbLegenda->click();
+    std::vector<QColor> cores;
+    for (QAbstractSeries* s : g.Chart1->chart()->series())
+        if (auto* p = qobject_cast<QPieSeries*>(s))
+            for (QPieSlice* f : p->slices())
+                cores.push_back(f->color());
+    ASSERT_EQ(cores.size(), 27u);
+    for (std::size_t a = 0; a < cores.size(); ++a)
+        for (std::size_t b = a + 1; b < cores.size(); ++b)
+            EXPECT_GT(std::abs(cores[a].red() - cores[b].red()) + std::abs(cores[a].green() - cores[b].green()) +
+                          std::abs(cores[a].blue() - cores[b].blue()),
+                      40)
+                << "slices " << a << " and " << b << " share a colour";
     FChart->bSairClick(true);
 }

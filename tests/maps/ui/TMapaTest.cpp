@@ -9,6 +9,7 @@
 #include "support/ApoioTeste.h"
 #include "support/DirigeJanelas.h"
 #include "table/Configuracao.h"
+#include "table/TabelaArquivo.h"
 #include "table/TabelaTeste.h"
 #include "table/ui/TEscolhe_Coluna.h"
 #include "table/ui/TForm1.h"
@@ -342,6 +343,44 @@ TEST(ComandosMapa, ForeignMapsGoThroughTheirImporterOrEndWithTheirError) {
     EXPECT_EQ(t.NumLinhas, 1);
     EXPECT_EQ(t.Rotulo(1), "Serra");
     EXPECT_EQ(t.NomeMapa, pasta / "limites.MAP");
+    t = TabelaResultados();
+}
+
+// A tabulation names its map without a folder, found from the current folder. Once the
+// map is opened the table holds where it is: saved and opened again from elsewhere, the
+// table maps at once, and the map folder is the one it names.
+TEST(ComandosMapa, ATableMappedFromAMapNamedWithoutItsFolderFindsItAgainWhenReopened) {
+    PastaTemporaria pasta;
+    GravaMapa(pasta / "uf.map", {Quadrado("01", "A", 0, 0, 1), Quadrado("02", "B", 1, 0, 1)});
+    TabelaResultados& t = TabelaAtual();
+    t = MontaTabela({"01 A", "02 B"}, {{"v", {1, 2}, 0}});
+    t.TamCodigo = 2;
+    t.NomeMapa = "uf.map";
+    Configuracao cfg;
+    TForm1 f(t, cfg);
+    LigaComandosMapa(f);
+    int perguntas = 0;
+    const auto antes = PerguntasDoMapa().AbreArquivo;
+    PerguntasDoMapa().AbreArquivo = [&perguntas](const std::string&, const std::string&, int, const std::string&) {
+        ++perguntas;
+        return std::string();
+    };
+    const auto pastaAntes = std::filesystem::current_path();
+    std::filesystem::current_path(pasta.Caminho());
+    Mapa1Click(f);
+    std::filesystem::current_path(pastaAntes);
+    ASSERT_TRUE(Mapa->MapaAberto);
+    Mapa->BSairClick();
+    std::string dirSalva;
+    ASSERT_TRUE(SalvaComo(t, pasta / "t.tab", {}, dirSalva));
+
+    ASSERT_TRUE(f.AbreArquivo(pasta / "t.tab"));
+    EXPECT_EQ(cfg.DirMapas, pasta.Caminho().string() + "/");
+    Mapa1Click(f);
+    PerguntasDoMapa().AbreArquivo = antes;
+    EXPECT_EQ(perguntas, 0) << "the reopened table's map was asked for";
+    EXPECT_TRUE(Mapa->MapaAberto);
+    Mapa->BSairClick();
     t = TabelaResultados();
 }
 

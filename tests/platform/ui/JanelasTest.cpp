@@ -1,4 +1,5 @@
 #include "platform/ui/Janelas.h"
+#include "platform/ui/Medidas.h"
 
 #include "platform/Erros.h"
 #include "platform/Texto1252.h"
@@ -104,6 +105,27 @@ TEST(MensagensQt, PlainMessageHasTheProgramCaptionAndOneButton) {
     EXPECT_EQ(vista.titulo, "Dorvan32");
     EXPECT_EQ(vista.texto, "Arquivo n\xE3o encontrado");
     EXPECT_EQ(vista.botoes, std::vector<std::string>{"OK"});
+}
+
+// A short message leaves room for the whole caption beside the title bar's buttons,
+// in a plain box and in a question alike.
+TEST(MensagensQt, AShortMessageShowsItsCaptionWhole) {
+    MensagensQt m;
+    QApplication::setApplicationName(QStringLiteral("Dorvan32"));
+    const auto mede = [](int& largura, int& precisa) {
+        QuandoAbrir([&largura, &precisa](QWidget* w) {
+            largura = w->frameGeometry().width();
+            precisa = LarguraDoTitulo(w);
+            static_cast<QMessageBox*>(w)->done(0);
+        });
+    };
+    int largura = 0, precisa = 0;
+    mede(largura, precisa);
+    m.Mostra("Tabula\xE7\xE3o cancelada");
+    EXPECT_GE(largura, precisa);
+    mede(largura, precisa);
+    m.Confirma("Confirma\xE7\xE3o do fechamento da tabela", "Salvar?", {"&Sim", "&N\xE3o"});
+    EXPECT_GE(largura, precisa);
 }
 
 // A box belongs to the window it concerns, else to the active one, else to the one that
