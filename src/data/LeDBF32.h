@@ -161,6 +161,25 @@ void AppendDBF(dbfRecord& h, const char* registro);
 // the count, so the file on disk is a complete DBF. Done by readDBF and CloseDBF.
 void DescarregaDBF(dbfRecord& h);
 
+// An open file as it stood before a batch of appends: enough to put it back whole
+// when the batch fails part way (a full disk), so that repeating the batch adds no
+// copies of the records written before the failure.
+struct MarcaDBF {
+    std::string Nome;                 // the file, to put back even after its handle was closed
+    std::uint8_t Estado = 0;
+    std::int64_t NumRegs = 0;
+    std::int64_t RegsNoCabecalho = 0;
+    std::uint64_t Tamanho = 0;        // file size
+    std::string Cabecalho;            // header bytes 1-7 (date and record count) as they were
+    std::string Cauda;                // the bytes after the last record (the end-of-file byte)
+};
+// Writes the appends still pending, then notes the file as it stands.
+MarcaDBF MarcaAcrescimos(dbfRecord& h);
+// Drops every record appended since the mark, from the handle and from the file, and
+// restores the file's size, count and end byte. When the handle was closed meanwhile
+// the file is opened by its name and put back. Throws ErroES when it cannot be done.
+void VoltaAMarca(dbfRecord& h, const MarcaDBF& m);
+
 // Creates a DBF with these fields and language byte; the handle is left in Estado 3
 // ready for AppendDBF. Throws ErroFatal when it cannot be created or the file there
 // is read-only. The file appears under its name only when CloseDBF has completed

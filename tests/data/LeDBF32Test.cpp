@@ -796,5 +796,43 @@ TEST(AbandonaDBF, AFileBeingCreatedNeverTakesItsName) {
     EXPECT_EQ(LeArquivoInteiro(existente), antigo);
 }
 
+// Back to the mark: the records appended since are gone from the handle and the file,
+// whether they were still pending, written, or written and the handle closed; a file
+// without an end byte gets none.
+TEST(VoltaAMarca, OArquivoVoltaByteAByte) {
+    struct Caso {
+        const char* nome;
+        bool fimArquivo;
+        bool descarrega;
+        bool fecha;
+    };
+    for (const Caso& c : {Caso{"pendentes", true, false, false}, Caso{"gravados", true, true, false},
+                          Caso{"fechado", true, true, true}, Caso{"sem 0x1A", false, true, false}}) {
+        SCOPED_TRACE(c.nome);
+        PastaTemporaria p;
+        OpcoesDBF o;
+        o.ano = 99;
+        o.fimArquivo = c.fimArquivo;
+        const std::string antes = MontaDBF({{"A", 'C', 2}}, {"ab", "cd"}, o);
+        const std::string nome = p.Grava("m.dbf", antes);
+        dbfRecord h;
+        OpenDBF(h, nome);
+        const MarcaDBF m = MarcaAcrescimos(h);
+        for (int i = 0; i < 3; ++i)
+            AppendDBF(h, " xy");
+        if (c.descarrega) DescarregaDBF(h);
+        if (c.fecha) CloseDBF(h);
+        VoltaAMarca(h, m);
+        if (!c.fecha) {
+            EXPECT_EQ(h.NumRegs, 2);
+            EXPECT_EQ(h.Estado, 1);
+            readDBF(h, 2);
+            EXPECT_EQ(GetFieldDBF(h, 1), "cd");
+            CloseDBF(h);
+        }
+        EXPECT_EQ(LeArquivoInteiro(nome), antes);
+    }
+}
+
 } // namespace
 } // namespace dorvan
