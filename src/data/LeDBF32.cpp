@@ -281,10 +281,13 @@ std::vector<char> LeCabecalhoDBF(int fd, std::uint64_t tamanhoArquivo, const std
     return cab;
 }
 
+std::string MotivoDBFIncompleto(const dbfRecord& h) {
+    return "arquivo incompleto: o cabe\xE7" "alho declara " + std::to_string(h.RegsNoCabecalho) +
+           " registros, o arquivo cont\xE9m " + std::to_string(h.NumRegs);
+}
+
 void ExigeTodosOsRegistros(const dbfRecord& h) {
-    if (h.NumRegs < h.RegsNoCabecalho)
-        throw ErroES(h.Nome, "arquivo incompleto: " + std::to_string(h.NumRegs) + " de " +
-                                 std::to_string(h.RegsNoCabecalho) + " registros");
+    if (DBFIncompleto(h)) throw ErroES(h.Nome, MotivoDBFIncompleto(h));
 }
 
 void DescarregaDBF(dbfRecord& h) {
@@ -305,6 +308,7 @@ void DescarregaDBF(dbfRecord& h) {
     unsigned char n[4];
     Poe32(n, static_cast<std::uint32_t>(h.NumRegs));
     GravaEm(h.Arquivo, n, 4, 4, h.Nome);
+    h.RegsNoCabecalho = h.NumRegs;
 }
 
 void AbandonaDBF(dbfRecord& h) {

@@ -120,9 +120,16 @@ struct dbfRecord {
 // A file that can only be read opens for reading; somenteLeitura asks for that.
 void OpenDBF(dbfRecord& h, const std::string& nome, bool somenteLeitura = false);
 
-// Throws ErroES when the file holds fewer whole records than its header counts.
-// Readers that skip the missing tail (NumRegs) suit most callers; one that must
-// have every record, or its output would be silently incomplete, calls this.
+// Whether the file holds fewer whole records than its header counts (a copy or a
+// download cut off): NumRegs then counts the records there, RegsNoCabecalho the rest.
+inline bool DBFIncompleto(const dbfRecord& h) { return h.NumRegs < h.RegsNoCabecalho; }
+// What the user is told of such a file, both counts in it: "arquivo incompleto: o
+// cabeçalho declara <n> registros, o arquivo contém <m>" (1252 text).
+std::string MotivoDBFIncompleto(const dbfRecord& h);
+
+// Throws ErroES (MotivoDBFIncompleto) when the file holds fewer whole records than
+// its header counts. Readers that show the records there and say so suit a viewer;
+// one whose output would be silently incomplete (a total, a map) calls this.
 void ExigeTodosOsRegistros(const dbfRecord& h);
 
 // Drops a file being created (CreateDBF) without giving it its name: what was

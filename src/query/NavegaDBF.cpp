@@ -122,6 +122,9 @@ bool EhDBC(const std::string& nome) {
 bool AbreParaLeitura(dbfRecord& h, const std::string& nome) {
     if (h.Estado != 0) CloseDBF(h);
     OpenDBF(h, nome, true);
+    if (h.Estado != 0 && DBFIncompleto(h))
+        MensagensAtuais().Mostra(DeUtf8(nome) + ": " + MotivoDBFIncompleto(h) + ". S\xE3o mostrados os " +
+                                 std::to_string(h.NumRegs) + " registros que ele cont\xE9m.");
     if (h.Estado == 0 || !EhDBC(nome)) return h.Estado != 0;
 
     // The grid reads records in any order; the compressed stream only from its start.
@@ -179,6 +182,12 @@ std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850) {
     return LeitorCamposDBF(h, DBFcomCP850).Texto(h.RegistroAtual, i);
 }
 
+std::string ContagemRegistros(const dbfRecord& h) {
+    std::string n = N(h.NumRegs);
+    if (DBFIncompleto(h)) n += " de " + N(h.RegsNoCabecalho) + " no cabe\xE7" "alho";
+    return n;
+}
+
 std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanhoArquivo) {
     std::vector<std::string> l;
     l.push_back("Informa\xE7\xE3o de " + h.Nome);
@@ -188,7 +197,7 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
         return h.Data.size() >= pos + n ? N(std::atoi(h.Data.substr(pos, n).c_str())) : std::string("0");
     };
     l.push_back("Data atualiza\xE7\xE3o = " + parte(6, 2) + "/" + parte(4, 2) + "/" + parte(0, 4));
-    l.push_back("Num. Registros   = " + N(h.NumRegs));
+    l.push_back("Num. Registros   = " + ContagemRegistros(h));
     l.push_back("Num. Campos      = " + N(h.NumCampos));
     l.push_back("Comp. registro   = " + N(h.TamRegistro));
     l.push_back("Tamanho Total    = " + N(static_cast<std::int64_t>(tamanhoArquivo)));

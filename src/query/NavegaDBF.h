@@ -18,6 +18,7 @@ namespace dorvan {
 inline constexpr std::int64_t IntervaloEventosAcrescimo = 1234;
 
 // Opens for browsing: shared, read only. False (the reader said why) when it failed.
+// A DBF cut short opens with the records it holds, and the user is told both counts.
 // A .DBC is browsed read only through its expansion: its CRC is checked and its
 // records are expanded into a file of the run's private folder that only the handle
 // keeps (no name left on disk); Nome stays the DBC's, so exports go beside it.
@@ -40,6 +41,10 @@ std::string NomeSaida(const std::string& dbf, const std::string& ext);
 // the DOS code page when the file's language byte asks for it, binary fields and
 // memos as what they hold. For one value; a loop over records keeps one reader.
 std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850);
+
+// The record count as the status bar and the structure report show it: "16", or for
+// a file cut short "16 de 37 no cabeçalho".
+std::string ContagemRegistros(const dbfRecord& h);
 
 // The structure report's lines (language byte, date, sizes, fields, create table).
 std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanhoArquivo);

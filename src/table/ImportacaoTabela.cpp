@@ -499,16 +499,23 @@ bool CriaLinhasDBF(TabelaResultados& t, const std::string& arquivo, const Escolh
     t.Coluna(0).Largura = LarguraDoTexto(h.Campo(k)) + LarguraDoTexto(h.Campo(d)) + 1;
     const LeitorCamposDBF leitor(h, dbfComCP850);
     std::int32_t lidos = 0;
-    const bool ok = ScanDBF(
-        h,
-        [&](dbfRecord& reg) {
-            if (lidos >= n) return;
-            std::string rotulo = NulosComoBrancos(leitor.TextoNaLargura(reg.RegistroAtual, k));
-            if (d != k)
-                rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(reg.RegistroAtual, d)), EEspacoOuTab);
-            t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
-        },
-        true);
+    bool ok = false;
+    try {
+        ok = ScanDBF(
+            h,
+            [&](dbfRecord& reg) {
+                if (lidos >= n) return;
+                std::string rotulo = NulosComoBrancos(leitor.TextoNaLargura(reg.RegistroAtual, k));
+                if (d != k)
+                    rotulo +=
+                        " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(reg.RegistroAtual, d)), EEspacoOuTab);
+                t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
+            },
+            true);
+    } catch (...) {
+        LiberaTabela(t); // a file cut short, or unreadable, gives no rows either
+        throw;
+    }
     if (!ok) {
         // A damaged file gives no table rather than part of one.
         LiberaTabela(t);

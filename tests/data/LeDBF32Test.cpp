@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -614,7 +615,8 @@ TEST(ExigeTodosOsRegistros, AFileCutShortIsAnErrorForCallersThatNeedEveryRecord)
         ADD_FAILURE() << "no error";
     } catch (const ErroES& e) {
         EXPECT_EQ(e.Arquivo(), nome);
-        EXPECT_EQ(e.Motivo(), "arquivo incompleto: 3 de 10 registros");
+        // Both counts: what the header declares and what the file holds.
+        EXPECT_TRUE(std::regex_search(e.Motivo(), std::regex("\\b10\\b.*\\b3\\b"))) << e.Motivo();
     }
     OpenDBF(h, pasta.Grava("u.dbf", teste::MontaDBF({{"A", 'C', 4}}, {"r001"})));
     EXPECT_NO_THROW(ExigeTodosOsRegistros(h));

@@ -276,7 +276,7 @@ void TfBrowse::HabilitaBotoes(bool sim) {
     AnlisecomR1->setEnabled(sim);
 }
 
-void TfBrowse::AtualizaStatus() { MostraContagem(QStringLiteral("Reg:") + QString::number(Dbf.NumRegs)); }
+void TfBrowse::AtualizaStatus() { MostraContagem(QStringLiteral("Reg:") + Q(ContagemRegistros(Dbf))); }
 
 void TfBrowse::MostraContagem(const QString& texto) {
     Painel[1]->setText(texto);

@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <regex>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,38 @@ TEST_F(JanelaBrowse, EstruturaNoVisualizadorEExportacoesAoLado) {
         EXPECT_TRUE(std::filesystem::exists(pasta / (std::string("dados.") + ext))) << ext;
     EXPECT_EQ(pasta.Le("dados.csv"), "\"NOME\",\"N\"\r\n\"Ana\",1\r\n\"Ca\xE7"
                                      "a\",3\r\n");
+}
+
+// A copy cut off (the header counts 37 records, the file holds 16 and part of one):
+// the records there are shown, and the user is told both counts, at the open, in
+// the status bar and in the structure report.
+TEST_F(JanelaBrowse, ArquivoMaisCurtoQueOCabecalhoDizAsDuasContagens) {
+    std::vector<std::string> regs;
+    for (int i = 1; i <= 16; ++i)
+        regs.push_back(std::string(i < 10 ? "R0" : "R") + std::to_string(i) + "  " + std::to_string(i % 10));
+    teste::OpcoesDBF o;
+    o.contagem = 37;
+    o.fimArquivo = false;
+    janela->NomeArquivo = pasta.Grava("curto.dbf", MontaDBF({{"NOME", 'C', 4}, {"N", 'N', 3}}, regs, o) + " R17");
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    janela->bAbrirClick(false);
+    ASSERT_EQ(janela->Dbf.Estado, 1);
+    EXPECT_EQ(janela->Modelo->rowCount(), 16);
+    EXPECT_EQ(Texto(15, 1), "R16 ");
+    auto dizAsContagens = [](const std::string& s) {
+        return std::regex_search(s, std::regex("\\b37\\b")) && std::regex_search(s, std::regex("\\b16\\b"));
+    };
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_TRUE(dizAsContagens(msgs.Textos()[0])) << msgs.Textos()[0];
+    EXPECT_NE(msgs.Textos()[0].find("curto.dbf"), std::string::npos) << msgs.Textos()[0];
+    const std::string status = janela->Painel[1]->text().toStdString();
+    EXPECT_TRUE(status.starts_with("Reg:16") && dizAsContagens(status)) << status;
+    janela->Acao("bInfo")->trigger();
+    const auto& l = info.Linhas();
+    auto registros = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("Num. Registros"); });
+    ASSERT_NE(registros, l.end());
+    EXPECT_TRUE(dizAsContagens(*registros)) << *registros;
 }
 
 TEST_F(JanelaBrowse, AcrescimoDeTextoDelimitadoVoltaALeituraComAGradeAtualizada) {
