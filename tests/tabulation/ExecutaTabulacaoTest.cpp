@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <regex>
 #include <thread>
 #include <string>
 
@@ -338,6 +339,53 @@ TEST_F(TabulacaoTeste, ADbcFailingItsCrcLeavesNothingInTheTableAndTheUserIsToldW
     const Linhas_ m = msgs.Textos();
     ASSERT_GE(m.size(), 2u);
     EXPECT_EQ(m[m.size() - 2], "Os registros de G.DBC ficaram fora da tabela; nenhum arquivo foi lido por inteiro");
+}
+
+// A copy cut off: the header counts 20 records, the file holds 12 and part of one.
+// It is left out like a damaged DBC, never counted as a smaller whole file.
+TEST_F(TabulacaoTeste, ADbfShorterThanItsHeaderCountLeavesNothingInTheTableAndTheUserIsTold) {
+    std::vector<Reg> regs;
+    for (int i = 0; i < 20; ++i)
+        regs.push_back(RegistrosA()[static_cast<std::size_t>(i % 6)]);
+    const std::string inteiro = GravaDados("G.DBF", regs);
+    std::int64_t tamCab = 0, tamReg = 0;
+    {
+        dbfRecord h;
+        OpenDBF(h, inteiro, true);
+        ASSERT_EQ(h.NumRegs, 20);
+        tamCab = h.TamCabecalho;
+        tamReg = h.TamRegistro;
+    }
+    pasta.Grava("dados/G.DBF", pasta.Le("dados/G.DBF").substr(0, static_cast<std::size_t>(tamCab + 12 * tamReg + 5)));
+    GravaDados("A.DBF", RegistrosA());
+    GravaDados("H.DBF", RegistrosA());
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Arquivos = {"A.DBF", "G.DBF", "H.DBF"};
+    const std::string foraDaTabela = "Os registros de G.DBF ficaram fora da tabela";
+    auto dizAsContagens = [](const std::string& s) {
+        return s.find("G.DBF") != std::string::npos && std::regex_search(s, std::regex("\\b20\\b")) &&
+               std::regex_search(s, std::regex("\\b12\\b"));
+    };
+    for (int threads : {1, 3}) {
+        op.Threads = threads;
+        msgs.Limpa();
+        ResultadoTabulacao r = Roda();
+        EXPECT_TRUE(r.Cancelada) << threads;
+        EXPECT_EQ(r.RegistrosLidos, 5) << threads;
+        EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Freq\xFC\xEAncia", "Masculino;2", "Feminino;2", "Total;4"})) << threads;
+        const Linhas_ m = msgs.Textos();
+        ASSERT_GE(m.size(), 3u) << threads;
+        EXPECT_TRUE(dizAsContagens(m[m.size() - 3])) << m[m.size() - 3];
+        EXPECT_TRUE(m[m.size() - 2].starts_with(foraDaTabela)) << m[m.size() - 2];
+        EXPECT_EQ(m.back(), "Tabula\xE7\xE3o cancelada");
+        // The run log says why, with both counts, and what the table holds.
+        const Linhas_ l = LogSemTempo();
+        auto fora = std::find_if(l.begin(), l.end(), [&](const std::string& s) { return s.starts_with(foraDaTabela); });
+        ASSERT_NE(fora, l.end()) << threads;
+        ASSERT_NE(fora, l.begin());
+        EXPECT_TRUE(dizAsContagens(*(fora - 1))) << *(fora - 1);
+        EXPECT_EQ(*(fora + 1), "Registros_Processados= 5");
+    }
 }
 
 TEST_F(TabulacaoTeste, ListFileWithPauseAndSpecLinesAndAMissingFieldInTheSecondFile) {
