@@ -384,6 +384,21 @@ ValorDBF LeitorCamposDBF::Valor(const char* registro, int i, std::string& texto)
     return r;
 }
 
+std::string LeitorCamposDBF::TextoNaLargura(const char* registro, int i) const {
+    const std::size_t largura = static_cast<std::size_t>(LarguraDoTexto(campos_[static_cast<std::size_t>(i - 1)]));
+    std::string t = Texto(registro, i);
+    const LeituraCampo k = Leitura(i);
+    if (t.size() < largura) {
+        if (k == LeituraCampo::Inteiro4 || k == LeituraCampo::Duplo || k == LeituraCampo::Moeda)
+            t.insert(0, largura - t.size(), ' ');
+        else
+            t.append(largura - t.size(), ' ');
+    } else if (t.size() > largura) {
+        t.resize(largura);
+    }
+    return t;
+}
+
 std::string LeitorCamposDBF::Texto(const char* registro, int i) const {
     const CampoDBF& campo = campos_[static_cast<std::size_t>(i - 1)];
     const std::string_view bruto(registro + campo.Deslocamento, campo.Tamanho);

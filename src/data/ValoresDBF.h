@@ -87,6 +87,10 @@ public:
     // value written out for binary fields and the memo's text for a memo; empty for
     // no value and for an object.
     std::string Texto(const char* registro, int i) const;
+    // Texto in exactly LarguraDoTexto characters, as a text field of that width would
+    // hold it (the code of a row label): fields written as text as they are, binary
+    // numbers right-aligned, date-times and memos left-aligned, cut or padded.
+    std::string TextoNaLargura(const char* registro, int i) const;
 
 private:
     std::vector<CampoDBF> campos_;

@@ -706,13 +706,13 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     t.AlocaLinhas(n, n);
     if (kc == kn) {
         t.DefineNomeColuna(0, h.Campo(kc).Nome);
-        t.Coluna(0).Largura = h.Campo(kc).Tamanho;
+        t.Coluna(0).Largura = LarguraDoTexto(h.Campo(kc));
         t.TamCodigo = SemCodigo;
         t.MostraCodigo = false;
     } else {
         t.DefineNomeColuna(0, h.Campo(kn).Nome);
-        t.Coluna(0).Largura = h.Campo(kc).Tamanho + h.Campo(kn).Tamanho + 1;
-        t.TamCodigo = h.Campo(kc).Tamanho;
+        t.Coluna(0).Largura = LarguraDoTexto(h.Campo(kc)) + LarguraDoTexto(h.Campo(kn)) + 1;
+        t.TamCodigo = LarguraDoTexto(h.Campo(kc));
         t.MostraCodigo = true;
     }
     t.OrdemDecrescente = false;
@@ -724,7 +724,7 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
         if (e->apenasNumericos && f.Tipo != 'N') continue;
         if (!AcrescentaColuna(t, f.Nome, f.Decimais)) break;
         t.Coluna(t.NumColunas()).Largura =
-            std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), f.Tamanho);
+            std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), LarguraDoTexto(f));
         campos.push_back(i);
     }
     // The fields as the browser and SQL read them: code page, binary numbers, memos.
@@ -733,7 +733,7 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     std::string texto;
     for (std::int32_t r = 1; r <= n; ++r) {
         readDBF(h, r);
-        std::string rotulo = NulosComoBrancos(leitor.Texto(h.RegistroAtual, kc));
+        std::string rotulo = NulosComoBrancos(leitor.TextoNaLargura(h.RegistroAtual, kc));
         if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(h.RegistroAtual, kn)), EEspacoOuTab);
         t.Rotulo(r) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
         for (std::size_t j = 0; j < campos.size(); ++j) {

@@ -342,9 +342,10 @@ TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
     };
     ASSERT_TRUE(CriaLinhasDBF(u, (dados / "FOX.DBF").string(), escolhe, [] { return true; }, false));
     ASSERT_EQ(u.NumLinhas, 4); // deleted records too, as always
-    EXPECT_EQ(u.Rotulo(1), "1 12.3456");
-    EXPECT_EQ(u.Rotulo(2), "-7 -5.0000");
-    u.TamCodigo = 2;
+    // The integer's code as an N field as wide as any such integer holds it.
+    EXPECT_EQ(u.TamCodigo, 11);
+    EXPECT_EQ(u.Rotulo(1), "          1 12.3456");
+    EXPECT_EQ(u.Rotulo(2), "         -7 -5.0000");
     ASSERT_TRUE(IncluiCamposDBF(
         u, (dados / "FOX.DBF").string(), escolhe,
         [](const std::vector<std::string>&, const std::string&) { return std::vector<int>{2}; }, false));
