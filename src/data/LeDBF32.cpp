@@ -281,10 +281,13 @@ std::vector<char> LeCabecalhoDBF(int fd, std::uint64_t tamanhoArquivo, const std
     return cab;
 }
 
+std::string MotivoDBFIncompleto(const dbfRecord& h) {
+    return "arquivo incompleto: o cabe\xE7" "alho declara " + std::to_string(h.RegsNoCabecalho) +
+           " registros, o arquivo cont\xE9m " + std::to_string(h.NumRegs);
+}
+
 void ExigeTodosOsRegistros(const dbfRecord& h) {
-    if (h.NumRegs < h.RegsNoCabecalho)
-        throw ErroES(h.Nome, "arquivo incompleto: " + std::to_string(h.NumRegs) + " de " +
-                                 std::to_string(h.RegsNoCabecalho) + " registros");
+    if (DBFIncompleto(h)) throw ErroES(h.Nome, MotivoDBFIncompleto(h));
 }
 
 void DescarregaDBF(dbfRecord& h) {
@@ -305,6 +308,7 @@ void DescarregaDBF(dbfRecord& h) {
     unsigned char n[4];
     Poe32(n, static_cast<std::uint32_t>(h.NumRegs));
     GravaEm(h.Arquivo, n, 4, 4, h.Nome);
+    h.RegsNoCabecalho = h.NumRegs;
 }
 
 void AbandonaDBF(dbfRecord& h) {
@@ -422,6 +426,62 @@ void AppendDBF(dbfRecord& h, const char* registro) {
     h.Estado = 3;
     h.BlocoAtual = -1;
     if (h.Acrescimos.size() >= TAM_BUFFER_ACRESCIMO) DescarregaDBF(h);
+}
+
+MarcaDBF MarcaAcrescimos(dbfRecord& h) {
+    if (h.Estado == 0) throw ErroFatal("AppendDBF:" + NomeMsg(h) + " n\xE3o aberto!");
+    DescarregaDBF(h);
+    MarcaDBF m;
+    m.Nome = h.Nome;
+    m.Estado = h.Estado;
+    m.NumRegs = h.NumRegs;
+    m.RegsNoCabecalho = h.RegsNoCabecalho;
+    struct stat st {};
+    if (::fstat(h.Arquivo, &st) != 0) throw ErroES::DoSistema(h.Nome, errno);
+    m.Tamanho = static_cast<std::uint64_t>(st.st_size);
+    m.Cabecalho.resize(7);
+    if (LeNaPosicao(h.Arquivo, m.Cabecalho.data(), 7, 1, h.Nome) < 7) throw ErroES(h.Nome, "cabe\xE7" "alho incompleto");
+    const std::uint64_t fim =
+        static_cast<std::uint64_t>(h.TamCabecalho) + static_cast<std::uint64_t>(h.NumRegs) * h.TamRegistro;
+    if (m.Tamanho > fim) {
+        m.Cauda.resize(static_cast<std::size_t>(m.Tamanho - fim));
+        m.Cauda.resize(LeNaPosicao(h.Arquivo, m.Cauda.data(), m.Cauda.size(), fim, h.Nome));
+    }
+    return m;
+}
+
+void VoltaAMarca(dbfRecord& h, const MarcaDBF& m) {
+    // The appends not yet written go first: a close must not write them later.
+    h.Acrescimos.clear();
+    int fd = h.Arquivo;
+    int proprio = -1;
+    if (fd < 0) {
+        // Closed meanwhile (which wrote what was pending): the file is put back all the same.
+        proprio = ::open(m.Nome.c_str(), O_RDWR | O_CLOEXEC);
+        if (proprio < 0) throw ErroES::DoSistema(m.Nome, errno);
+        fd = proprio;
+    } else {
+        h.Estado = m.Estado;
+        h.NumRegs = m.NumRegs;
+        h.RegsGravados = m.NumRegs;
+        h.RegsNoCabecalho = m.RegsNoCabecalho;
+        h.BlocoAtual = -1;
+        h.BytesNoBloco = 0;
+        h.RegistroAtual = nullptr;
+        h.NumRegAtual = 0;
+        // A file open only for reading took none of the appends.
+        if (h.SomenteLeitura) return;
+    }
+    struct Fecha {
+        int fd;
+        ~Fecha() {
+            if (fd >= 0) ::close(fd);
+        }
+    } fecha{proprio};
+    // Shrinking frees the space the batch took, so the bytes below fit again.
+    if (::ftruncate(fd, static_cast<off_t>(m.Tamanho)) != 0) throw ErroES::DoSistema(m.Nome, errno);
+    if (!m.Cauda.empty()) GravaEm(fd, m.Cauda.data(), m.Cauda.size(), m.Tamanho - m.Cauda.size(), m.Nome);
+    GravaEm(fd, m.Cabecalho.data(), m.Cabecalho.size(), 1, m.Nome);
 }
 
 void CreateDBF(dbfRecord& h, const std::string& nome, const std::vector<CampoDBF>& campos, std::uint8_t idioma) {

@@ -120,9 +120,16 @@ struct dbfRecord {
 // A file that can only be read opens for reading; somenteLeitura asks for that.
 void OpenDBF(dbfRecord& h, const std::string& nome, bool somenteLeitura = false);
 
-// Throws ErroES when the file holds fewer whole records than its header counts.
-// Readers that skip the missing tail (NumRegs) suit most callers; one that must
-// have every record, or its output would be silently incomplete, calls this.
+// Whether the file holds fewer whole records than its header counts (a copy or a
+// download cut off): NumRegs then counts the records there, RegsNoCabecalho the rest.
+inline bool DBFIncompleto(const dbfRecord& h) { return h.NumRegs < h.RegsNoCabecalho; }
+// What the user is told of such a file, both counts in it: "arquivo incompleto: o
+// cabeçalho declara <n> registros, o arquivo contém <m>" (1252 text).
+std::string MotivoDBFIncompleto(const dbfRecord& h);
+
+// Throws ErroES (MotivoDBFIncompleto) when the file holds fewer whole records than
+// its header counts. Readers that show the records there and say so suit a viewer;
+// one whose output would be silently incomplete (a total, a map) calls this.
 void ExigeTodosOsRegistros(const dbfRecord& h);
 
 // Drops a file being created (CreateDBF) without giving it its name: what was
@@ -160,6 +167,25 @@ void AppendDBF(dbfRecord& h, const char* registro);
 // Writes the appended records still held in memory, with the end-of-file byte and
 // the count, so the file on disk is a complete DBF. Done by readDBF and CloseDBF.
 void DescarregaDBF(dbfRecord& h);
+
+// An open file as it stood before a batch of appends: enough to put it back whole
+// when the batch fails part way (a full disk), so that repeating the batch adds no
+// copies of the records written before the failure.
+struct MarcaDBF {
+    std::string Nome;                 // the file, to put back even after its handle was closed
+    std::uint8_t Estado = 0;
+    std::int64_t NumRegs = 0;
+    std::int64_t RegsNoCabecalho = 0;
+    std::uint64_t Tamanho = 0;        // file size
+    std::string Cabecalho;            // header bytes 1-7 (date and record count) as they were
+    std::string Cauda;                // the bytes after the last record (the end-of-file byte)
+};
+// Writes the appends still pending, then notes the file as it stands.
+MarcaDBF MarcaAcrescimos(dbfRecord& h);
+// Drops every record appended since the mark, from the handle and from the file, and
+// restores the file's size, count and end byte. When the handle was closed meanwhile
+// the file is opened by its name and put back. Throws ErroES when it cannot be done.
+void VoltaAMarca(dbfRecord& h, const MarcaDBF& m);
 
 // Creates a DBF with these fields and language byte; the handle is left in Estado 3
 // ready for AppendDBF. Throws ErroFatal when it cannot be created or the file there

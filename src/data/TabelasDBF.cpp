@@ -521,7 +521,14 @@ int Avanca(Cursor* c) {
                 if (!c->registro) break;
                 ++c->numero;
             } else {
-                if (c->numero >= c->h.NumRegs) break;
+                if (c->numero >= c->h.NumRegs) {
+                    // Read to the header's count: a file cut short is no smaller whole file.
+                    if (DBFIncompleto(c->h)) {
+                        c->fim = true;
+                        return Erro(&t->base, DeUtf8(t->arquivo) + ": " + MotivoDBFIncompleto(c->h));
+                    }
+                    break;
+                }
                 readDBF(c->h, ++c->numero);
                 c->registro = c->h.RegistroAtual;
             }
@@ -566,6 +573,7 @@ std::string IndiceDe(Tabela& t, int i, bool dbfComCP850, std::shared_ptr<const I
         }
         dbfRecord h;
         if (std::string falha = Abre(h, t.dbc ? t.copia : t.arquivo); !falha.empty()) return falha;
+        if (DBFIncompleto(h)) return DeUtf8(t.arquivo) + ": " + MotivoDBFIncompleto(h);
         const LeitorCamposDBF leitor(h, dbfComCP850, t.arquivo);
         auto novo = std::make_shared<IndiceColuna>();
         novo->cp850 = dbfComCP850;

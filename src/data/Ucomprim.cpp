@@ -347,6 +347,9 @@ bool ScanDBF(dbfRecord& h, const std::function<void(dbfRecord&)>& rotina, bool c
             readDBF(h, n);
             rotina(h);
         }
+        // The header's count is read to: a file cut short is a read error, never a
+        // smaller whole file.
+        ExigeTodosOsRegistros(h);
         return true;
     }
     if (ultimo != 'C' && ultimo != 'c') return false;

@@ -52,10 +52,11 @@ ResultadoCodec ExpandeDBC(const std::string& entrada, const std::string& saida, 
 // Calls `rotina` once per record of the open handle, in file order, with
 // RegistroAtual on the record (deletion flag first; valid only during the call) and
 // NumRegAtual counting from 1. The kind follows the last letter of Nome: 'F' reads
-// the DBF through readDBF; 'C' expands the DBC as a stream, delivering the records
-// the header counts whatever their first byte, and after them stopping at one that
-// begins with 0x1A; with checaCRC it compares the CRC. Any other name reads
-// nothing. False after a codec error or a CRC mismatch (both shown) or a name of
+// the DBF through readDBF to the header's count: the records there are delivered,
+// then a file cut short throws ErroES (MotivoDBFIncompleto); 'C' expands the DBC
+// as a stream, delivering the records the header counts whatever their first byte,
+// and after them stopping at one that begins with 0x1A; with checaCRC it compares
+// the CRC. Any other name reads nothing. False after a codec error or a CRC mismatch (both shown) or a name of
 // another kind. Exceptions thrown by rotina reach the caller.
 bool ScanDBF(dbfRecord& h, const std::function<void(dbfRecord&)>& rotina, bool checaCRC);
 

@@ -64,7 +64,53 @@ std::uint32_t BlocoDoMemo(std::string_view bruto, bool& invalido) {
     return n;
 }
 
+// A currency value exact to the ten-thousandth, as the file holds it.
+std::string TextoMoeda(const char* bruto) {
+    const std::int64_t v = static_cast<std::int64_t>(Le64(bruto));
+    const std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    std::string f = std::to_string(a % 10000);
+    return (v < 0 ? "-" : "") + std::to_string(a / 10000) + "." + std::string(4 - f.size(), '0') + f;
+}
+
 } // namespace
+
+void TextoComoCampoDeTexto(LeituraCampo k, const char* bruto, std::size_t largura, std::string& saida) {
+    switch (k) {
+    case LeituraCampo::DataHora: {
+        const std::uint32_t dia = Le32(bruto);
+        saida.assign(14, ' ');
+        if (dia != 0 && std::string_view(bruto, 8).find_first_not_of(' ') != std::string_view::npos) {
+            const std::string t = TextoDataHora(dia, Le32(bruto + 4));
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < 19; ++i)
+                if (t[i] >= '0' && t[i] <= '9') saida[j++] = t[i];
+        }
+        if (largura > saida.size()) saida.resize(largura, ' ');
+        return;
+    }
+    case LeituraCampo::Inteiro4:
+        saida = std::to_string(static_cast<std::int32_t>(Le32(bruto)));
+        break;
+    case LeituraCampo::Moeda:
+        saida = TextoMoeda(bruto);
+        break;
+    case LeituraCampo::Duplo: {
+        const std::uint64_t b = Le64(bruto);
+        double d = 0;
+        std::memcpy(&d, &b, sizeof d);
+        saida = TextoDoReal(d);
+        break;
+    }
+    default:
+        saida.clear();
+        return;
+    }
+    if (largura == 0) return;
+    if (saida.size() > largura)
+        saida.assign(largura, '*');
+    else
+        saida.insert(0, largura - saida.size(), ' ');
+}
 
 LeituraCampo LeituraDoCampo(const CampoDBF& c) {
     switch (c.Tipo) {
@@ -338,6 +384,21 @@ ValorDBF LeitorCamposDBF::Valor(const char* registro, int i, std::string& texto)
     return r;
 }
 
+std::string LeitorCamposDBF::TextoNaLargura(const char* registro, int i) const {
+    const std::size_t largura = static_cast<std::size_t>(LarguraDoTexto(campos_[static_cast<std::size_t>(i - 1)]));
+    std::string t = Texto(registro, i);
+    const LeituraCampo k = Leitura(i);
+    if (t.size() < largura) {
+        if (k == LeituraCampo::Inteiro4 || k == LeituraCampo::Duplo || k == LeituraCampo::Moeda)
+            t.insert(0, largura - t.size(), ' ');
+        else
+            t.append(largura - t.size(), ' ');
+    } else if (t.size() > largura) {
+        t.resize(largura);
+    }
+    return t;
+}
+
 std::string LeitorCamposDBF::Texto(const char* registro, int i) const {
     const CampoDBF& campo = campos_[static_cast<std::size_t>(i - 1)];
     const std::string_view bruto(registro + campo.Deslocamento, campo.Tamanho);
@@ -349,13 +410,8 @@ std::string LeitorCamposDBF::Texto(const char* registro, int i) const {
     case LeituraCampo::Data:
     case LeituraCampo::Logico:
         return cp850_ ? OemParaAnsi(bruto) : std::string(bruto);
-    case LeituraCampo::Moeda: {
-        // Exact to the ten-thousandth, as the file holds it.
-        const std::int64_t v = static_cast<std::int64_t>(Le64(bruto.data()));
-        const std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        std::string f = std::to_string(a % 10000);
-        return (v < 0 ? "-" : "") + std::to_string(a / 10000) + "." + std::string(4 - f.size(), '0') + f;
-    }
+    case LeituraCampo::Moeda:
+        return TextoMoeda(bruto.data());
     default:
         break;
     }

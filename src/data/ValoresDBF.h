@@ -87,6 +87,10 @@ public:
     // value written out for binary fields and the memo's text for a memo; empty for
     // no value and for an object.
     std::string Texto(const char* registro, int i) const;
+    // Texto in exactly LarguraDoTexto characters, as a text field of that width would
+    // hold it (the code of a row label): fields written as text as they are, binary
+    // numbers right-aligned, date-times and memos left-aligned, cut or padded.
+    std::string TextoNaLargura(const char* registro, int i) const;
 
 private:
     std::vector<CampoDBF> campos_;
@@ -98,6 +102,19 @@ private:
 // The characters the field's text (LeitorCamposDBF::Texto) takes at most: its width,
 // or what a binary number or date-time written out needs (a memo shows its start).
 int LarguraDoTexto(const CampoDBF& c);
+
+// Whether the field is one of the binary numbers and date-times of the later versions.
+inline bool CampoBinario(LeituraCampo k) {
+    return k == LeituraCampo::Inteiro4 || k == LeituraCampo::Duplo || k == LeituraCampo::Moeda ||
+           k == LeituraCampo::DataHora;
+}
+
+// A binary field (CampoBinario) as a field written as text would hold it, for readers
+// that take codes and numbers from the record's text: a number right-aligned in
+// largura characters, asterisks when it does not fit, as an N field holds it (largura
+// 0: its own width); a date-time as "YYYYMMDDHHMMSS", a D field's digits and then the
+// time, blanks for none.
+void TextoComoCampoDeTexto(LeituraCampo k, const char* bruto, std::size_t largura, std::string& saida);
 
 // The text of a binary number or date-time value as Texto gives it.
 std::string TextoDoReal(double d);

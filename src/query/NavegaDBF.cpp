@@ -88,6 +88,23 @@ private:
     std::size_t capacidade_ = 0;
 };
 
+bool CampoNumerico(const CampoDBF& c) { return c.Tipo == 'N' || c.Tipo == 'F'; }
+
+// Without the blanks and control characters around it, as the field writer trims a number.
+std::string_view AparaControles(std::string_view v) {
+    auto branco = [](char ch) { return static_cast<unsigned char>(ch) <= 0x20; };
+    while (!v.empty() && branco(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && branco(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+// A trimmed value a number field can hold: nothing, or one number no wider than the field.
+bool CabeComoNumero(std::string_view v, std::size_t largura) {
+    return v.empty() || (v.size() <= largura && LeNumeroMaquina(v).has_value());
+}
+
 // Counts appended records and lets window events run at the fixed interval.
 void Conta(std::int64_t& n, const EventosAcrescimo& eventos) {
     ++n;
@@ -105,6 +122,9 @@ bool EhDBC(const std::string& nome) {
 bool AbreParaLeitura(dbfRecord& h, const std::string& nome) {
     if (h.Estado != 0) CloseDBF(h);
     OpenDBF(h, nome, true);
+    if (h.Estado != 0 && DBFIncompleto(h))
+        MensagensAtuais().Mostra(DeUtf8(nome) + ": " + MotivoDBFIncompleto(h) + ". S\xE3o mostrados os " +
+                                 std::to_string(h.NumRegs) + " registros que ele cont\xE9m.");
     if (h.Estado == 0 || !EhDBC(nome)) return h.Estado != 0;
 
     // The grid reads records in any order; the compressed stream only from its start.
@@ -162,6 +182,12 @@ std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850) {
     return LeitorCamposDBF(h, DBFcomCP850).Texto(h.RegistroAtual, i);
 }
 
+std::string ContagemRegistros(const dbfRecord& h) {
+    std::string n = N(h.NumRegs);
+    if (DBFIncompleto(h)) n += " de " + N(h.RegsNoCabecalho) + " no cabe\xE7" "alho";
+    return n;
+}
+
 std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanhoArquivo) {
     std::vector<std::string> l;
     l.push_back("Informa\xE7\xE3o de " + h.Nome);
@@ -171,7 +197,7 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
         return h.Data.size() >= pos + n ? N(std::atoi(h.Data.substr(pos, n).c_str())) : std::string("0");
     };
     l.push_back("Data atualiza\xE7\xE3o = " + parte(6, 2) + "/" + parte(4, 2) + "/" + parte(0, 4));
-    l.push_back("Num. Registros   = " + N(h.NumRegs));
+    l.push_back("Num. Registros   = " + ContagemRegistros(h));
     l.push_back("Num. Campos      = " + N(h.NumCampos));
     l.push_back("Comp. registro   = " + N(h.TamRegistro));
     l.push_back("Tamanho Total    = " + N(static_cast<std::int64_t>(tamanhoArquivo)));
@@ -249,6 +275,11 @@ std::string GravaCSVDBF(dbfRecord& h, bool DBFcomCP850) {
                 break;
             }
             default:
+                // The binary numbers and date-times of the later versions as R reads them.
+                if (CampoBinario(leitor.Leitura(i))) {
+                    const std::string v = leitor.Texto(h.RegistroAtual, i);
+                    linha += leitor.Leitura(i) == LeituraCampo::DataHora && !v.empty() ? EntreAspasDobradas(v) : v;
+                }
                 break;
             }
         }
@@ -388,41 +419,123 @@ void CopiaEstrutura(const dbfRecord& h, const std::string& destino) {
     CloseDBF(novo);
 }
 
-void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep) {
+void ValoresDeixados::Conta(std::int64_t linha, const std::string& campo) {
+    if (Quantos++ == 0) {
+        PrimeiraLinha = linha;
+        PrimeiroCampo = campo;
+    }
+}
+
+std::string TextoValoresDeixados(const ValoresDeixados& d, const std::string& arquivo) {
+    if (d.Quantos == 0) return {};
+    const std::string onde = "linha " + N(d.PrimeiraLinha) + ", campo " + d.PrimeiroCampo;
+    const std::string nome = DeUtf8(NomeSemPasta(arquivo));
+    if (d.Quantos == 1)
+        return "1 valor ficou vazio em " + nome + " por n\xE3o ser n\xFAmero ou n\xE3o caber no campo: " + onde;
+    return N(d.Quantos) + " valores ficaram vazios em " + nome +
+           " por n\xE3o serem n\xFAmeros ou n\xE3o caberem nos campos; o primeiro na " + onde;
+}
+
+void AvisaValoresDeixados(const ValoresDeixados& d, const std::string& arquivo) {
+    if (d.Quantos > 0) MensagensAtuais().Mostra(TextoValoresDeixados(d, arquivo));
+}
+
+void ConcluiAcrescimos(dbfRecord& h, const MarcaDBF& marca) {
+    try {
+        DescarregaDBF(h);
+    } catch (...) {
+        DesfazAcrescimos(h, marca);
+    }
+}
+
+void DesfazAcrescimos(dbfRecord& h, const MarcaDBF& marca) {
+    const std::string nenhum = "nenhum registro foi acrescentado a " + DeUtf8(NomeSemPasta(marca.Nome));
+    try {
+        throw;
+    } catch (const ErroES& e) {
+        try {
+            VoltaAMarca(h, marca);
+        } catch (const ErroES& f) {
+            throw ErroES(e.Arquivo(), e.Motivo() + "; os registros acrescentados n\xE3o puderam ser retirados de " +
+                                          DeUtf8(NomeSemPasta(marca.Nome)) + " (" + f.Motivo() + ")");
+        }
+        throw ErroES(e.Arquivo(), e.Motivo() + "; " + nenhum);
+    } catch (...) {
+        // Any other failure (out of memory, a closed handle) leaves the file as it was too.
+        VoltaAMarca(h, marca);
+        throw;
+    }
+}
+
+void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std::int64_t numLinha,
+                             ValoresDeixados& deixados) {
     std::vector<char> reg(h.TamRegistro, ' ');
     for (int i = 1; i <= h.NumCampos; ++i) {
         const std::size_t p = linha.find(sep);
-        std::string_view parte = linha.substr(0, p);
+        std::string_view parte = linha.substr(0, p).substr(0, 255);
         // An empty rest keeps a real pointer: the field writer copies from it.
         linha = p == std::string_view::npos ? linha.substr(linha.size()) : linha.substr(p + 1);
-        PutFieldDBF(h, i, parte.substr(0, 255), reg.data());
+        const CampoDBF& c = h.Campo(i);
+        if (CampoNumerico(c)) {
+            parte = AparaControles(parte);
+            if (!CabeComoNumero(parte, c.Tamanho)) {
+                deixados.Conta(numLinha, c.Nome);
+                parte = parte.substr(0, 0);
+            }
+        }
+        PutFieldDBF(h, i, parte, reg.data());
     }
     AppendDBF(h, reg.data());
 }
 
 std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char sep, const EventosAcrescimo& eventos) {
     LeitorLinhas leitor(texto);
+    const MarcaDBF marca = MarcaAcrescimos(h);
     std::string_view linha;
     std::int64_t n = 0;
-    while (leitor.Proxima(linha)) {
-        AcrescentaLinhaSeparada(h, linha, sep);
-        Conta(n, eventos);
+    ValoresDeixados deixados;
+    try {
+        while (leitor.Proxima(linha)) {
+            AcrescentaLinhaSeparada(h, linha, sep, n + 1, deixados);
+            Conta(n, eventos);
+        }
+    } catch (...) {
+        DesfazAcrescimos(h, marca);
     }
+    ConcluiAcrescimos(h, marca);
+    AvisaValoresDeixados(deixados, h.Nome);
     return n;
 }
 
 std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos) {
     LeitorLinhas leitor(texto);
+    const MarcaDBF marca = MarcaAcrescimos(h);
     std::string_view linha;
     std::int64_t n = 0;
+    ValoresDeixados deixados;
     std::vector<char> reg(h.TamRegistro, ' ');
-    while (leitor.Proxima(linha)) {
-        std::fill(reg.begin(), reg.end(), ' ');
-        const std::size_t k = std::min<std::size_t>(linha.size(), reg.size() - 1);
-        std::copy_n(linha.data(), k, reg.begin() + 1);
-        AppendDBF(h, reg.data());
-        Conta(n, eventos);
+    try {
+        while (leitor.Proxima(linha)) {
+            std::fill(reg.begin(), reg.end(), ' ');
+            const std::size_t k = std::min<std::size_t>(linha.size(), reg.size() - 1);
+            std::copy_n(linha.data(), k, reg.begin() + 1);
+            for (int i = 1; i <= h.NumCampos; ++i) {
+                const CampoDBF& c = h.Campo(i);
+                if (!CampoNumerico(c)) continue;
+                char* valor = reg.data() + c.Deslocamento;
+                if (!CabeComoNumero(AparaControles(std::string_view(valor, c.Tamanho)), c.Tamanho)) {
+                    deixados.Conta(n + 1, c.Nome);
+                    std::fill_n(valor, c.Tamanho, ' ');
+                }
+            }
+            AppendDBF(h, reg.data());
+            Conta(n, eventos);
+        }
+    } catch (...) {
+        DesfazAcrescimos(h, marca);
     }
+    ConcluiAcrescimos(h, marca);
+    AvisaValoresDeixados(deixados, h.Nome);
     return n;
 }
 
@@ -433,18 +546,24 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const Event
     std::vector<int> par(static_cast<std::size_t>(h.NumCampos) + 1, 0);
     for (int i = 1; i <= h.NumCampos; ++i)
         par[static_cast<std::size_t>(i)] = FieldDBF(o, h.Campo(i).Nome);
+    const MarcaDBF marca = MarcaAcrescimos(h);
     std::vector<char> reg(h.TamRegistro, ' ');
     std::int64_t n = 0;
-    for (std::int64_t r = 1; r <= o.NumRegs; ++r) {
-        readDBF(o, r);
-        if (Apagado(o)) continue;
-        std::fill(reg.begin(), reg.end(), ' ');
-        for (int i = 1; i <= h.NumCampos; ++i)
-            if (const int j = par[static_cast<std::size_t>(i)]; j > 0)
-                PutFieldDBF(h, i, VistaCampoDBF(o, j), reg.data());
-        AppendDBF(h, reg.data());
-        Conta(n, eventos);
+    try {
+        for (std::int64_t r = 1; r <= o.NumRegs; ++r) {
+            readDBF(o, r);
+            if (Apagado(o)) continue;
+            std::fill(reg.begin(), reg.end(), ' ');
+            for (int i = 1; i <= h.NumCampos; ++i)
+                if (const int j = par[static_cast<std::size_t>(i)]; j > 0)
+                    PutFieldDBF(h, i, VistaCampoDBF(o, j), reg.data());
+            AppendDBF(h, reg.data());
+            Conta(n, eventos);
+        }
+    } catch (...) {
+        DesfazAcrescimos(h, marca);
     }
+    ConcluiAcrescimos(h, marca);
     CloseDBF(o);
     return n;
 }

@@ -18,6 +18,7 @@ namespace dorvan {
 inline constexpr std::int64_t IntervaloEventosAcrescimo = 1234;
 
 // Opens for browsing: shared, read only. False (the reader said why) when it failed.
+// A DBF cut short opens with the records it holds, and the user is told both counts.
 // A .DBC is browsed read only through its expansion: its CRC is checked and its
 // records are expanded into a file of the run's private folder that only the handle
 // keeps (no name left on disk); Nome stays the DBC's, so exports go beside it.
@@ -41,6 +42,10 @@ std::string NomeSaida(const std::string& dbf, const std::string& ext);
 // memos as what they hold. For one value; a loop over records keeps one reader.
 std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850);
 
+// The record count as the status bar and the structure report show it: "16", or for
+// a file cut short "16 de 37 no cabeçalho".
+std::string ContagemRegistros(const dbfRecord& h);
+
 // The structure report's lines (language byte, date, sizes, fields, create table).
 std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanhoArquivo);
 
@@ -59,9 +64,33 @@ void CopiaEstrutura(const dbfRecord& h, const std::string& destino);
 // Called every IntervaloEventosAcrescimo records of an append.
 using EventosAcrescimo = std::function<void()>;
 
+// Values of number fields (N, F) left empty by appends from text: not a number, or
+// wider than the field. Written as they came they would be text or asterisks that
+// no reader takes for the number.
+struct ValoresDeixados {
+    std::int64_t Quantos = 0;
+    std::int64_t PrimeiraLinha = 0; // line of the text where the first one was
+    std::string PrimeiroCampo;      // and its field
+    void Conta(std::int64_t linha, const std::string& campo);
+};
+// What the user is told of them (empty when there were none).
+std::string TextoValoresDeixados(const ValoresDeixados& d, const std::string& arquivo);
+// Shows that text when some value was left out.
+void AvisaValoresDeixados(const ValoresDeixados& d, const std::string& arquivo);
+
+// A batch of appends is all or nothing. ConcluiAcrescimos writes what is pending
+// since the mark; DesfazAcrescimos, called while an error is being handled, puts the
+// file back at the mark and throws that error saying that no record was added.
+void ConcluiAcrescimos(dbfRecord& h, const MarcaDBF& marca);
+[[noreturn]] void DesfazAcrescimos(dbfRecord& h, const MarcaDBF& marca);
+
 // One record from a line of fields separated by sep, in field order: the part before
 // the first separator goes to the next field, and so on; at most 255 characters each.
-void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep);
+// numLinha is the line's number in its text, for the values left out.
+void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std::int64_t numLinha,
+                             ValoresDeixados& deixados);
+// The appends below are each one batch (all or nothing) and tell the user of the
+// values they left out of number fields.
 // Every line of a text file as one record, fields separated by sep. Returns the count.
 std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char sep,
                                   const EventosAcrescimo& eventos = {});

@@ -429,7 +429,7 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
     // Codes are compared without trailing blanks, so a code field wider than the
     // labels' code (or padded labels) still finds its row.
     const std::size_t L = t.TamCodigo != SemCodigo && t.TamCodigo > 0 ? static_cast<std::size_t>(t.TamCodigo)
-                                                                     : h.Campo(k).Tamanho;
+                                                                     : LarguraDoTexto(h.Campo(k));
     TIndice chaves;
     CriaIndice(chaves, std::max<std::int32_t>(1, t.NumLinhas));
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r) {
@@ -446,7 +446,7 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
             [&](dbfRecord& d) {
                 if (++vistos % 1000 == 0 && aCadaMil) aCadaMil();
                 if (d.RegistroAtual[0] == '*') return;
-                std::string chave = TiraBrancosDir(Corta(leitor.Texto(d.RegistroAtual, k), L), EEspacoOuTab);
+                std::string chave = TiraBrancosDir(Corta(leitor.TextoNaLargura(d.RegistroAtual, k), L), EEspacoOuTab);
                 std::int32_t pos = 0, r = 0;
                 if (chave.empty() || !BuscaIndice(chaves, chave, pos, r) || r < 1 || r > t.NumLinhas) {
                     ++rejeitados;
@@ -498,26 +498,33 @@ bool CriaLinhasDBF(TabelaResultados& t, const std::string& arquivo, const Escolh
     t.ColunaOrdem = 0;
     t.OrdemDecrescente = false;
     t.DefineNomeColuna(0, h.Campo(k).Nome);
-    t.Coluna(0).Largura = h.Campo(k).Tamanho + h.Campo(d).Tamanho + 1;
+    t.Coluna(0).Largura = LarguraDoTexto(h.Campo(k)) + LarguraDoTexto(h.Campo(d)) + 1;
     const LeitorCamposDBF leitor(h, dbfComCP850);
     std::int32_t lidos = 0;
-    const bool ok = ScanDBF(
-        h,
-        [&](dbfRecord& reg) {
-            if (lidos >= n) return;
-            std::string rotulo = NulosComoBrancos(leitor.Texto(reg.RegistroAtual, k));
-            if (d != k)
-                rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(reg.RegistroAtual, d)), EEspacoOuTab);
-            t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
-        },
-        true);
+    bool ok = false;
+    try {
+        ok = ScanDBF(
+            h,
+            [&](dbfRecord& reg) {
+                if (lidos >= n) return;
+                std::string rotulo = NulosComoBrancos(leitor.TextoNaLargura(reg.RegistroAtual, k));
+                if (d != k)
+                    rotulo +=
+                        " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(reg.RegistroAtual, d)), EEspacoOuTab);
+                t.Rotulo(++lidos) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
+            },
+            true);
+    } catch (...) {
+        LiberaTabela(t); // a file cut short, or unreadable, gives no rows either
+        throw;
+    }
     if (!ok) {
         // A damaged file gives no table rather than part of one.
         LiberaTabela(t);
         return false;
     }
     t.NumLinhas = lidos;
-    t.TamCodigo = h.Campo(k).Tamanho;
+    t.TamCodigo = LarguraDoTexto(h.Campo(k));
     t.MostraCodigo = true;
     t.Modificada = false;
     return true;

@@ -718,13 +718,13 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     t.AlocaLinhas(n, n);
     if (kc == kn) {
         t.DefineNomeColuna(0, h.Campo(kc).Nome);
-        t.Coluna(0).Largura = h.Campo(kc).Tamanho;
+        t.Coluna(0).Largura = LarguraDoTexto(h.Campo(kc));
         t.TamCodigo = SemCodigo;
         t.MostraCodigo = false;
     } else {
         t.DefineNomeColuna(0, h.Campo(kn).Nome);
-        t.Coluna(0).Largura = h.Campo(kc).Tamanho + h.Campo(kn).Tamanho + 1;
-        t.TamCodigo = h.Campo(kc).Tamanho;
+        t.Coluna(0).Largura = LarguraDoTexto(h.Campo(kc)) + LarguraDoTexto(h.Campo(kn)) + 1;
+        t.TamCodigo = LarguraDoTexto(h.Campo(kc));
         t.MostraCodigo = true;
     }
     t.OrdemDecrescente = false;
@@ -736,28 +736,73 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
         if (e->apenasNumericos && f.Tipo != 'N') continue;
         if (!AcrescentaColuna(t, f.Nome, f.Decimais)) break;
         t.Coluna(t.NumColunas()).Largura =
-            std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), f.Tamanho);
+            std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), LarguraDoTexto(f));
         campos.push_back(i);
     }
     // The fields as the browser and SQL read them: code page, binary numbers, memos.
     const LeitorCamposDBF leitor(h, dbfComCP850);
+    std::vector<NaoNumericos> naoNumericos(campos.size());
+    std::string texto;
     for (std::int32_t r = 1; r <= n; ++r) {
         readDBF(h, r);
-        std::string rotulo = NulosComoBrancos(leitor.Texto(h.RegistroAtual, kc));
+        std::string rotulo = NulosComoBrancos(leitor.TextoNaLargura(h.RegistroAtual, kc));
         if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(h.RegistroAtual, kn)), EEspacoOuTab);
         t.Rotulo(r) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
         for (std::size_t j = 0; j < campos.size(); ++j) {
-            double v =
-                LePrefixoNumerico(TiraBrancos(NulosComoBrancos(leitor.Texto(h.RegistroAtual, campos[j])), EEspacoOuTab));
-            t.Dado(static_cast<std::int32_t>(j) + 1, r) = std::isfinite(v) ? v : 0;
+            // The table has no missing value: a blank is 0, and so is a number field
+            // that holds no number (overflow asterisks), which is counted.
+            double v = 0;
+            switch (leitor.Leitura(campos[j])) {
+            case LeituraCampo::Inteiro:
+            case LeituraCampo::Real:
+            case LeituraCampo::Inteiro4:
+            case LeituraCampo::Duplo:
+            case LeituraCampo::Moeda: {
+                const ValorDBF x = leitor.Valor(h.RegistroAtual, campos[j], texto);
+                v = x.tipo == ValorDBF::Inteiro ? static_cast<double>(x.i) : x.tipo == ValorDBF::Real ? x.d : 0;
+                if (x.invalido || !std::isfinite(v)) {
+                    v = 0;
+                    if (naoNumericos[j].quantos++ == 0) naoNumericos[j].primeiro = r;
+                }
+                break;
+            }
+            default:
+                // A text takes a number only when its whole text is one: "2013/01/18" is no 2013.
+                v = LeNumeroMaquina(
+                        TiraBrancos(NulosComoBrancos(leitor.Texto(h.RegistroAtual, campos[j])), EEspacoOuTab))
+                        .value_or(0);
+                break;
+            }
+            t.Dado(static_cast<std::int32_t>(j) + 1, r) = v;
         }
     }
     for (std::int32_t c = 1; c <= t.NumColunas(); ++c) {
         t.Coluna(c).TipoTotal = TipoTotal::Soma;
         CalculaTotal(t, c);
     }
+    if (DBFIncompleto(h))
+        MensagensAtuais().Mostra(DeUtf8(arquivo) + ": " + MotivoDBFIncompleto(h) + ". A tabela tem os " +
+                                 std::to_string(h.NumRegs) + " registros que ele cont\xE9m.");
+    std::vector<std::pair<std::string, NaoNumericos>> avisos;
+    for (std::size_t j = 0; j < campos.size(); ++j)
+        if (naoNumericos[j].quantos > 0) avisos.emplace_back(h.Campo(campos[j]).Nome, naoNumericos[j]);
+    if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
     CloseDBF(h);
     return true;
+}
+
+std::string TextoNaoNumericos(const std::string& arquivo,
+                              const std::vector<std::pair<std::string, NaoNumericos>>& campos) {
+    std::string texto = DeUtf8(arquivo) + ": valores que n\xE3o s\xE3o n\xFAmeros foram lidos como 0 em";
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const auto& [nome, c] = campos[i];
+        texto += (i == 0 ? " " : "; ") + nome + " (" +
+                 (c.quantos == 1 ? "1 valor, no registro " + std::to_string(c.primeiro)
+                                 : std::to_string(c.quantos) + " valores, o primeiro no registro " +
+                                       std::to_string(c.primeiro)) +
+                 ")";
+    }
+    return texto;
 }
 
 } // namespace dorvan

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dorvan {
@@ -93,8 +94,22 @@ using EscolheCamposDBF = std::function<std::optional<EscolhaCamposDBF>(const std
 // MaxLinhasTabela), one column per field (only numeric ones when asked). False when
 // the file did not open, the choice was not confirmed or the table would not fit in
 // memory (MensagemNaoCabe); the table is then left as the caller freed it.
+// A cell takes a number only when its field's whole trimmed text is one (blank is 0):
+// "2013/01/18" is no 2013. A number field holding no number (overflow asterisks) is
+// read as 0 too, and the user is told once per file (TextoNaoNumericos); a file cut
+// short gives the records it holds, and the user is told both counts.
 bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const EscolheCamposDBF& escolhe,
                      bool dbfComCP850);
+
+// The values of one number field of a DBF that were no number.
+struct NaoNumericos {
+    std::int64_t quantos = 0;
+    std::int64_t primeiro = 0; // the record of the first, counted from 1
+};
+// "<arquivo>: valores que não são números foram lidos como 0 em VALOR (3 valores, o
+// primeiro no registro 2); PESO (1 valor, no registro 7)", fields in file order.
+std::string TextoNaoNumericos(const std::string& arquivo,
+                              const std::vector<std::pair<std::string, NaoNumericos>>& campos);
 
 // The value columns a separated table really fills: the last one that has a title
 // in the header line linhas[cabecalho] or a non-blank field in one of the next

@@ -2,6 +2,7 @@
 // Where a dimension's code lies in a record, and the classification of codes into
 // categories on the per-record path.
 #include "data/LeDBF32.h"
+#include "data/ValoresDBF.h"
 #include "tabulation/Utabula.h"
 
 #include <cstdint>
@@ -15,19 +16,27 @@ namespace dorvan::tabulacao {
 // Where the code of a dimension lies in the record.
 // A code that runs past the end of the record reads blanks there: the bytes that
 // exist are copied into `extensao`, which already holds the blanks.
+// A binary field of the later versions is read as the text a text field would hold.
 struct Vista {
     std::uint32_t desloc = 0, tam = 0;
     std::uint32_t existe = 0; // bytes inside the record; below tam only at its end
+    LeituraCampo binario = LeituraCampo::Texto; // a binary field: how it is written out
     mutable std::string extensao;
     std::string_view De(const char* r) const {
+        if (binario != LeituraCampo::Texto) {
+            TextoComoCampoDeTexto(binario, r + desloc, tam, extensao);
+            return extensao;
+        }
         if (existe == tam) return std::string_view(r + desloc, tam);
         std::memcpy(extensao.data(), r + desloc, existe);
         return extensao;
     }
 };
 
-// A whole field, always inside the record.
+// A whole field, always inside the record, its bytes as they are (copied as such).
 Vista VistaCampo(const CampoDBF& c);
+// A field whose value is taken as a number: a binary number written out in full.
+Vista VistaValor(const CampoDBF& c);
 
 // The code may run past its field into the next ones.
 Vista VistaDe(const TDimensao& d, const dbfRecord& h);

@@ -4,6 +4,7 @@
 
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
+#include "data/ValoresDBF.h"
 #include "platform/Arquivos.h"
 #include "platform/Mensagens.h"
 #include "platform/Numeros.h"
@@ -324,7 +325,8 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
     // Records come in any key order: the key table is built sorted once at the end.
     MontaIndice chaves(static_cast<std::int32_t>(tab.NumRegs) + std::max(LinhasExtras, 0));
     d.NomesCategoria.assign(1, std::string());
-    const bool cp850 = TextoEmCP850(tab, TabelasDBFcomCP850);
+    // Labels as every other reader of the file takes its text (code page, memos).
+    const LeitorCamposDBF leitor(tab, TabelasDBFcomCP850);
 
     AgrupaRecusasIndice recusas;
     std::int32_t c = 0;
@@ -333,9 +335,7 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
         std::string_view chave = VistaCampoDBF(tab, campoChave);
         std::int32_t valor = 0;
         if (chaves.Busca(chave, valor)) continue;
-        std::string rotulo(VistaCampoDBF(tab, campoRotulo));
-        if (cp850) rotulo = OemParaAnsi(rotulo);
-        rotulo = TiraBrancosDir(rotulo);
+        std::string rotulo = TiraBrancosDir(leitor.Texto(tab.RegistroAtual, campoRotulo));
         if (campoRotulo != campoChave) rotulo = std::string(chave) + " " + rotulo;
         ++c;
         d.NomesCategoria.push_back(std::move(rotulo));

@@ -3,6 +3,7 @@
 #include "tabulation/TabulaArquivo.h"
 
 #include "data/Ucomprim.h"
+#include "platform/Erros.h"
 #include "platform/Numeros.h"
 #include "tabulation/Classificador.h"
 #include "tabulation/RoteiroArquivos.h"
@@ -54,6 +55,13 @@ void Trabalhador::Tabula(const std::string& caminho, ResultadoArquivo& r, const 
     try {
         TabulaArquivo(caminho, r, parar, contador);
     } catch (const Interrompido&) {
+        r.aborta = true;
+    } catch (const ErroES& e) {
+        // A file whose reading broke off (cut short, unreadable) is logged like a CRC failure.
+        r.eventos.push_back({Evento::Mostra, e.what()});
+        if (r.varreu)
+            r.eventos.push_back(
+                {Evento::Log, "*** Erro de leitura no arquivo " + SemPasta(e.Arquivo()) + ": " + e.Motivo() + " ***"});
         r.aborta = true;
     } catch (const std::exception& e) {
         r.eventos.push_back({Evento::Mostra, e.what()});
@@ -187,7 +195,7 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
             return;
         }
         const CampoDBF& c = h.Campo(n);
-        vIncr[k] = VistaCampo(c);
+        vIncr[k] = VistaValor(c);
         temCampo[k] = 1;
         r.decimaisIncr[k] = c.Decimais;
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -614,7 +615,8 @@ TEST(ExigeTodosOsRegistros, AFileCutShortIsAnErrorForCallersThatNeedEveryRecord)
         ADD_FAILURE() << "no error";
     } catch (const ErroES& e) {
         EXPECT_EQ(e.Arquivo(), nome);
-        EXPECT_EQ(e.Motivo(), "arquivo incompleto: 3 de 10 registros");
+        // Both counts: what the header declares and what the file holds.
+        EXPECT_TRUE(std::regex_search(e.Motivo(), std::regex("\\b10\\b.*\\b3\\b"))) << e.Motivo();
     }
     OpenDBF(h, pasta.Grava("u.dbf", teste::MontaDBF({{"A", 'C', 4}}, {"r001"})));
     EXPECT_NO_THROW(ExigeTodosOsRegistros(h));
@@ -794,6 +796,44 @@ TEST(AbandonaDBF, AFileBeingCreatedNeverTakesItsName) {
     EXPECT_EQ(a.Estado, 0);
     EXPECT_EQ(NomesEm(pasta.Caminho()), std::vector<std::string>{"e.dbf"});
     EXPECT_EQ(LeArquivoInteiro(existente), antigo);
+}
+
+// Back to the mark: the records appended since are gone from the handle and the file,
+// whether they were still pending, written, or written and the handle closed; a file
+// without an end byte gets none.
+TEST(VoltaAMarca, OArquivoVoltaByteAByte) {
+    struct Caso {
+        const char* nome;
+        bool fimArquivo;
+        bool descarrega;
+        bool fecha;
+    };
+    for (const Caso& c : {Caso{"pendentes", true, false, false}, Caso{"gravados", true, true, false},
+                          Caso{"fechado", true, true, true}, Caso{"sem 0x1A", false, true, false}}) {
+        SCOPED_TRACE(c.nome);
+        PastaTemporaria p;
+        OpcoesDBF o;
+        o.ano = 99;
+        o.fimArquivo = c.fimArquivo;
+        const std::string antes = MontaDBF({{"A", 'C', 2}}, {"ab", "cd"}, o);
+        const std::string nome = p.Grava("m.dbf", antes);
+        dbfRecord h;
+        OpenDBF(h, nome);
+        const MarcaDBF m = MarcaAcrescimos(h);
+        for (int i = 0; i < 3; ++i)
+            AppendDBF(h, " xy");
+        if (c.descarrega) DescarregaDBF(h);
+        if (c.fecha) CloseDBF(h);
+        VoltaAMarca(h, m);
+        if (!c.fecha) {
+            EXPECT_EQ(h.NumRegs, 2);
+            EXPECT_EQ(h.Estado, 1);
+            readDBF(h, 2);
+            EXPECT_EQ(GetFieldDBF(h, 1), "cd");
+            CloseDBF(h);
+        }
+        EXPECT_EQ(LeArquivoInteiro(nome), antes);
+    }
 }
 
 } // namespace

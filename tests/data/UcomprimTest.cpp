@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <thread>
 
 namespace dorvan {
@@ -308,6 +309,28 @@ TEST(ScanDBF, ARecordOfTheCountBeginningWithTheEndByteIsDelivered) {
         }
         EXPECT_EQ(vistos, regs) << tam;
     }
+}
+
+// A DBF cut off is read to its header's count: the records there come, then the
+// read error (both counts in it) reaches the caller, as a damaged DBC's does.
+TEST(ScanDBF, ADbfShorterThanItsHeaderCountIsAReadErrorAfterItsRecords) {
+    PastaTemporaria pasta;
+    OpcoesDBF o;
+    o.contagem = 10;
+    o.fimArquivo = false;
+    const std::string nome = pasta.Grava("c.dbf", MontaDBF({{"A", 'C', 3}}, {"r01", "r02", "r03"}, o) + " r0");
+    dbfRecord h;
+    OpenDBF(h, nome);
+    std::vector<std::string> vistos;
+    try {
+        ScanDBF(
+            h, [&](dbfRecord& x) { vistos.emplace_back(x.RegistroAtual, x.TamRegistro); }, true);
+        ADD_FAILURE() << "read as a whole file";
+    } catch (const ErroES& e) {
+        EXPECT_EQ(e.Arquivo(), nome);
+        EXPECT_TRUE(std::regex_search(e.Motivo(), std::regex("\\b10\\b.*\\b3\\b"))) << e.Motivo();
+    }
+    EXPECT_EQ(vistos, (std::vector<std::string>{" r01", " r02", " r03"}));
 }
 
 TEST(ScanDBF, HeaderLongerThanTheCodecWorkBufferIsHandled) {

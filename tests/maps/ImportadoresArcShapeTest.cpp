@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace dorvan {
@@ -430,7 +431,8 @@ TEST(ImportaSHP, ADbfCutShortStopsTheImportWithAnInputOutputError) {
         ADD_FAILURE() << "imported";
     } catch (const ErroES& e) {
         EXPECT_EQ(e.Arquivo(), pasta / "s.dbf");
-        EXPECT_EQ(e.Motivo(), "arquivo incompleto: 2 de 4 registros");
+        // Both counts: what the header declares and what the file holds.
+        EXPECT_TRUE(std::regex_search(e.Motivo(), std::regex("\\b4\\b.*\\b2\\b"))) << e.Motivo();
     }
     EXPECT_FALSE(std::filesystem::exists(pasta / "s.MAP"));
 }

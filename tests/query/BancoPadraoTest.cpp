@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 
 namespace dorvan {
@@ -193,6 +194,29 @@ TEST_F(BancoPadrao, ARecordBeginningWithTheEndByteCountsInDbfAndDbcAlike) {
     EXPECT_EQ(Consulta("select count(*) from e"), (std::vector<Linha>{{"3"}}));
     EXPECT_EQ(Consulta("select count(*) from f"), (std::vector<Linha>{{"3"}}));
     EXPECT_EQ(Consulta("select cod from f order by cod"), Consulta("select cod from e order by cod"));
+}
+
+// A copy cut off (the header counts 10 records, the file holds 4 and part of one):
+// a scan and an equals both fail naming the file and both counts, as a damaged DBC
+// does, never giving the count of a smaller whole file.
+TEST_F(BancoPadrao, AFileShorterThanItsHeaderCountIsAnErrorGivingBothCounts) {
+    const std::string nome = (dados / "CORTADO.DBF").string();
+    std::vector<std::string> regs;
+    for (int i = 1; i <= 10; ++i)
+        regs.push_back(" k" + std::to_string(i % 10));
+    GravaDBF(nome, {{"K", 'C', 2}}, 3, regs);
+    std::int64_t tamCab = 0;
+    {
+        dbfRecord h;
+        OpenDBF(h, nome, true);
+        tamCab = h.TamCabecalho;
+    }
+    pasta.Grava("dados/CORTADO.DBF", pasta.Le("dados/CORTADO.DBF").substr(0, static_cast<std::size_t>(tamCab + 4 * 3 + 2)));
+    for (const char* sql : {"select count(*) from cortado", "select count(*) from cortado where k = 'k2'"}) {
+        const std::string erro = ErroDe(sql);
+        EXPECT_NE(erro.find("CORTADO.DBF"), std::string::npos) << sql << ": " << erro;
+        EXPECT_TRUE(std::regex_search(erro, std::regex("\\b10\\b.*\\b4\\b|\\b4\\b.*\\b10\\b"))) << sql << ": " << erro;
+    }
 }
 
 TEST_F(BancoPadrao, ALargeDbcIsReadWholeOrStoppedEarly) {

@@ -308,6 +308,14 @@ TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
             EXPECT_EQ(TextoCampo(h, i, false), esperado[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(i - 1)])
                 << "record " << r << " field " << h.Campo(i).Nome;
     }
+    // The CSV handed to R: the numbers and date-times, no memo text.
+    GravaCSVDBF(h, false);
+    std::ifstream csv(dados / "FOX.csv", std::ios::binary);
+    const std::string linhas((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(linhas, "\"CODIGO\",\"VALOR\",\"PRECO\",\"QUANDO\",\"OBS\",\"FOTO\"\r\n"
+                      "1,3.14159,12.3456,\"2000-01-01 00:00:00\",,\r\n"
+                      "-7,-0.1,-5.0000,\"2024-01-31 12:34:56.789\",,\r\n"
+                      "2147483647,1e+300,0.0000,,,\r\n");
     CloseDBF(h);
 
     TabelaResultados t;
@@ -334,9 +342,10 @@ TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
     };
     ASSERT_TRUE(CriaLinhasDBF(u, (dados / "FOX.DBF").string(), escolhe, [] { return true; }, false));
     ASSERT_EQ(u.NumLinhas, 4); // deleted records too, as always
-    EXPECT_EQ(u.Rotulo(1), "1 12.3456");
-    EXPECT_EQ(u.Rotulo(2), "-7 -5.0000");
-    u.TamCodigo = 2;
+    // The integer's code as an N field as wide as any such integer holds it.
+    EXPECT_EQ(u.TamCodigo, 11);
+    EXPECT_EQ(u.Rotulo(1), "          1 12.3456");
+    EXPECT_EQ(u.Rotulo(2), "         -7 -5.0000");
     ASSERT_TRUE(IncluiCamposDBF(
         u, (dados / "FOX.DBF").string(), escolhe,
         [](const std::vector<std::string>&, const std::string&) { return std::vector<int>{2}; }, false));

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace dorvan {
@@ -307,20 +308,144 @@ TEST(NavegaDBF, AcrescimoDeTextoDelimitadoCampoACampo) {
     Destino d;
     const std::string txt = d.pasta.Grava("t.txt", "abc;12;zz\r\nx\nabcdef;123456;q;extra\n;;\nultima;7");
     int eventos = 0;
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
     EXPECT_EQ(AcrescentaDelimitado(d.h, txt, ';', [&] { ++eventos; }), 5);
     Reabre(d.h, false);
     EXPECT_EQ(d.h.NumRegs, 6);
-    EXPECT_EQ(Registros(d.nome), (std::vector<std::string>{" old   1xx", " abc  12zz", " x        ", " abc****q ",
+    // 123456 does not fit the N 4 field: left empty, not asterisks.
+    EXPECT_EQ(Registros(d.nome), (std::vector<std::string>{" old   1xx", " abc  12zz", " x        ", " abc    q ",
                                                            "          ", " ult   7  "}));
     EXPECT_EQ(eventos, 0);
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_NE(msgs.Textos()[0].find("1 valor"), std::string::npos) << msgs.Textos()[0];
+    EXPECT_NE(msgs.Textos()[0].find("linha 3, campo N"), std::string::npos) << msgs.Textos()[0];
+}
+
+// What an outside reader makes of a file: python3-dbfread's values, one record a line.
+std::string LidoPeloDbfread(const std::string& dbf) {
+    std::string saida;
+    const int rc = teste::Executa("/usr/bin/python3 -c 'import sys, dbfread\n"
+                                  "for r in dbfread.DBF(sys.argv[1]): print(list(r.values()))' '" +
+                                      dbf + "' 2>&1",
+                                  &saida);
+    EXPECT_EQ(rc, 0) << saida;
+    return saida;
+}
+
+std::string LidoPeloR(const std::string& dbf) {
+    std::string saida;
+    const int rc = teste::Executa("Rscript --vanilla -e 'd <- foreign::read.dbf(commandArgs(TRUE)[1]); "
+                                  "cat(d$COD, d$A, d$B, sep=\"|\")' '" +
+                                      dbf + "' 2>&1",
+                                  &saida);
+    EXPECT_EQ(rc, 0) << saida;
+    return saida;
+}
+
+// A value that is no number, or a number too wide for its field, is left empty (read
+// as missing by both outside readers) and the user is told how many, where the first.
+TEST(NavegaDBF, AcrescimoDeTextoDeixaVazioValorQueNaoEhNumeroOuNaoCabe) {
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::function<std::int64_t(dbfRecord&, const std::string&)> acrescenta;
+    };
+    const std::vector<Caso> casos = {
+        {"delimitado", "5|12|1.5\n6|abc|2\n7|12345678901|3\n",
+         [](dbfRecord& h, const std::string& t) { return AcrescentaDelimitado(h, t, '|'); }},
+        {"SDF",
+         "   5        12               1.5\n"
+         "   6       abc                 2\n"
+         "   7**********                 3\n",
+         [](dbfRecord& h, const std::string& t) { return AcrescentaSDF(h, t); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::PastaTemporaria p;
+        const std::string nome =
+            p.Grava("v.dbf", MontaDBF({{"COD", 'N', 4}, {"A", 'N', 10}, {"B", 'N', 18, 9}}, {}));
+        dbfRecord h;
+        OpenDBF(h, nome);
+        MensagensRoteiro msgs;
+        UsaMensagens usa(msgs);
+        EXPECT_EQ(c.acrescenta(h, p.Grava("v.txt", c.texto)), 3);
+        CloseDBF(h);
+        ASSERT_EQ(msgs.Textos().size(), 1u);
+        const std::string m = msgs.Textos()[0];
+        EXPECT_EQ(m.rfind("2 valores", 0), 0u) << m;
+        EXPECT_NE(m.find("linha 2, campo A"), std::string::npos) << m;
+        EXPECT_EQ(LidoPeloDbfread(nome), "[5, 12, 1.5]\n[6, None, 2]\n[7, None, 3]\n");
+        EXPECT_EQ(LidoPeloR(nome), "5|6|7|12|NA|NA|1.5|2|3");
+    }
+}
+
+// A batch of appends that fails part way (a full disk) leaves the file exactly as it
+// was: count, size and end byte; the error says no record was added, and once there is
+// room the same batch goes in whole.
+TEST(NavegaDBF, AcrescimoQueFalhaNoMeioDeixaOArquivoComoEstava) {
+    teste::DiscoPequeno disco(1 << 20);
+    DORVAN_PULA_SEM_DISCO(disco);
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    teste::PastaTemporaria fora;
+    std::string linhas;
+    for (int i = 0; i < 4000; ++i)
+        linhas += std::string(99, 'x') + "|" + std::to_string(i % 10) + "\n";
+    std::vector<std::string> muitos(4000, std::string(99, 'y') + "7");
+    const std::string texto = fora.Grava("t.txt", linhas);
+    const std::string outro = fora.Grava("o.dbf", MontaDBF({{"T", 'C', 99}, {"N", 'N', 1}}, muitos));
+    struct Caso {
+        const char* nome;
+        std::function<std::int64_t(dbfRecord&)> acrescenta;
+    };
+    const std::vector<Caso> casos = {
+        {"delimitado", [&](dbfRecord& h) { return AcrescentaDelimitado(h, texto, '|', [] {}); }},
+        {"SDF", [&](dbfRecord& h) { return AcrescentaSDF(h, texto); }},
+        {"DBF", [&](dbfRecord& h) { return AcrescentaDeDBF(h, outro); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string antes = MontaDBF({{"T", 'C', 99}, {"N", 'N', 1}}, {std::string(99, 'a') + "1"});
+        const std::string nome = disco / "d.dbf";
+        GravaArquivoInteiro(nome, antes);
+        // Most of the disk is taken, so the batch cannot fit.
+        GravaArquivoInteiro(disco / "ocupa", std::string(800 << 10, 'o'));
+        dbfRecord h;
+        OpenDBF(h, nome);
+        std::string erro;
+        try {
+            c.acrescenta(h);
+        } catch (const ErroES& e) {
+            erro = e.what();
+        }
+        EXPECT_NE(erro.find("disco cheio"), std::string::npos) << erro;
+        EXPECT_NE(erro.find("nenhum registro"), std::string::npos) << erro;
+        EXPECT_EQ(h.NumRegs, 1);
+        EXPECT_EQ(h.Estado, 1);
+        CloseDBF(h);
+        EXPECT_TRUE(LeArquivoInteiro(nome) == antes); // not printed: thousands of records on a failure
+
+        std::filesystem::remove(disco / "ocupa");
+        OpenDBF(h, nome);
+        EXPECT_EQ(c.acrescenta(h), 4000);
+        CloseDBF(h);
+        OpenDBF(h, nome, true);
+        EXPECT_EQ(h.NumRegs, 4001);
+        CloseDBF(h);
+    }
 }
 
 TEST(NavegaDBF, AcrescimoDeTextoSDFCortaOuCompletaORegistro) {
     Destino d;
     const std::string txt = d.pasta.Grava("s.txt", "abc  12zz\r\nab\nabcdefghijklmn\n");
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
     EXPECT_EQ(AcrescentaSDF(d.h, txt), 3);
     Reabre(d.h, false);
-    EXPECT_EQ(Registros(d.nome), (std::vector<std::string>{" old   1xx", " abc  12zz", " ab       ", " abcdefghi"}));
+    // "defg" in the N field is no number: left empty.
+    EXPECT_EQ(Registros(d.nome), (std::vector<std::string>{" old   1xx", " abc  12zz", " ab       ", " abc    hi"}));
+    EXPECT_EQ(msgs.Textos().size(), 1u);
 }
 
 TEST(NavegaDBF, AcrescimoDeOutroDBFCasaCamposPorNomeEPulaApagados) {

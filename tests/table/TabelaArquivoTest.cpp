@@ -1,5 +1,6 @@
 // The .tab file and separated text tables: exact bytes, round trips, other
 // separators and locales, hostile files, save-as dispatch.
+#include "data/ArquivosDBFTeste.h"
 #include "data/LeDBF32.h"
 #include "platform/Mensagens.h"
 #include "platform/Numeros.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <optional>
+#include <regex>
 #include <gtest/gtest.h>
 
 using namespace dorvan;
@@ -480,6 +483,121 @@ TEST(TabelaArquivo, DBFViraTabelaComCodigoENomeOuSoCodigo) {
     TabelaResultados t;
     EXPECT_FALSE(LeDBFComoTabela(t, nome, [](const std::vector<std::string>&) { return std::nullopt; }, true));
     EXPECT_EQ(t.NumLinhas, 0);
+}
+
+// Values as two outside readers take them: one line per record, fields joined by
+// "|", a missing value as nullopt (dbfread's None, R's NA).
+std::vector<std::vector<std::optional<double>>> LidoPorFora(const std::string& comando, const char* ausente) {
+    std::string saida;
+    EXPECT_EQ(teste::Executa(comando + " 2>&1", &saida), 0) << saida;
+    std::vector<std::vector<std::optional<double>>> r;
+    std::size_t p = 0;
+    while (p < saida.size()) {
+        std::size_t fim = saida.find('\n', p);
+        if (fim == std::string::npos) fim = saida.size();
+        std::string linha = saida.substr(p, fim - p);
+        p = fim + 1;
+        std::vector<std::optional<double>> valores;
+        std::size_t q = 0;
+        while (q <= linha.size()) {
+            std::size_t barra = std::min(linha.find('|', q), linha.size());
+            const std::string v = linha.substr(q, barra - q);
+            valores.push_back(v == ausente ? std::nullopt : LeNumeroMaquina(v));
+            EXPECT_TRUE(v == ausente || valores.back()) << v;
+            q = barra + 1;
+        }
+        r.push_back(valores);
+    }
+    return r;
+}
+
+// A number field that holds no number (overflow asterisks, as R and dBASE write a
+// value too wide) is 0 in the table, and the user is told once per file which fields
+// held how many, from the first record. A text field takes a number only when its
+// whole text is one. Outside readers of the same file see those values as missing.
+TEST(TabelaArquivo, DBFComValoresQueNaoSaoNumerosDizQuaisCamposEQuantos) {
+    teste::PastaTemporaria pasta;
+    const char* registros[][4] = {
+        {"A001", "       12", "  1.50", "2013/01/18"}, {"A002", "*********", "  2.25", "2013      "},
+        {"A003", "        7", "******", " 42       "}, {"A004", "*********", "******", "abc       "},
+        {"A005", "         ", "  0.75", "          "}, {"A006", "       -3", "******", "-1.5      "}};
+    std::vector<std::string> brutos;
+    for (const auto& r : registros)
+        brutos.push_back(std::string(r[0]) + r[1] + r[2] + r[3]);
+    const std::string nome = pasta.Grava(
+        "asteriscos.dbf",
+        teste::MontaDBF({{"COD", 'C', 4}, {"QTD", 'N', 9}, {"TAXA", 'N', 6, 2}, {"DATA", 'C', 10}}, brutos));
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    TabelaResultados t;
+    ASSERT_TRUE(LeDBFComoTabela(
+        t, nome, [](const std::vector<std::string>&) { return std::optional<EscolhaCamposDBF>({1, 1, false}); },
+        false));
+    ASSERT_EQ(t.NumLinhas, 6);
+    ASSERT_EQ(t.NumColunas(), 4);
+
+    // dbfread and R read the same file: a missing value there is 0 here, any other
+    // value the same number.
+    const auto dbfread = LidoPorFora(
+        "/usr/bin/python3 -c 'import dbfread, sys\n"
+        "for r in dbfread.DBF(sys.argv[1], load=False): print(\"|\".join(repr(r[k]) for k in (\"QTD\", \"TAXA\")))' " +
+            nome,
+        "None");
+    const auto r = LidoPorFora("Rscript --vanilla -e 'library(foreign); d <- read.dbf(\"" + nome +
+                                   "\", as.is=TRUE); write.table(d[, c(\"QTD\", \"TAXA\")], sep=\"|\", "
+                                   "col.names=FALSE, row.names=FALSE)'",
+                               "NA");
+    ASSERT_EQ(dbfread.size(), 6u);
+    EXPECT_EQ(r, dbfread);
+    std::vector<std::pair<std::string, NaoNumericos>> esperados;
+    for (int j = 0; j < 2; ++j) {
+        NaoNumericos n;
+        for (int k = 0; k < 6; ++k) {
+            const auto& fora = dbfread[static_cast<std::size_t>(k)];
+            ASSERT_EQ(fora.size(), 2u);
+            const std::optional<double> v = fora[static_cast<std::size_t>(j)];
+            EXPECT_DOUBLE_EQ(t.Dado(j + 2, k + 1), v.value_or(0)) << j << " " << k;
+            // Missing there and not blank here: a value that is no number.
+            if (!v && std::string(registros[k][j + 1]).find_first_not_of(' ') != std::string::npos &&
+                n.quantos++ == 0)
+                n.primeiro = k + 1;
+        }
+        esperados.emplace_back(j == 0 ? "QTD" : "TAXA", n);
+    }
+    EXPECT_EQ(esperados[0].second.quantos, 2);
+    EXPECT_EQ(esperados[1].second.primeiro, 3);
+    EXPECT_EQ(msgs.Textos(), std::vector<std::string>{TextoNaoNumericos(nome, esperados)});
+    EXPECT_DOUBLE_EQ(t.Coluna(2).Total, 16);
+    EXPECT_DOUBLE_EQ(t.Coluna(3).Total, 4.5);
+    // The text field: only a whole number is one ("2013/01/18" is not 2013).
+    const double texto[] = {0, 2013, 42, 0, 0, -1.5};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_DOUBLE_EQ(t.Dado(4, k + 1), texto[k]) << k;
+}
+
+// A copy cut off: the table has the records there and the user is told both counts.
+TEST(TabelaArquivo, DBFMaisCurtoQueOCabecalhoDizAsDuasContagens) {
+    teste::PastaTemporaria pasta;
+    teste::OpcoesDBF o;
+    o.contagem = 37;
+    o.fimArquivo = false;
+    std::vector<std::string> regs;
+    for (int i = 1; i <= 16; ++i)
+        regs.push_back((i < 10 ? "R0" : "R") + std::to_string(i) + "  1");
+    const std::string nome =
+        pasta.Grava("curto.dbf", teste::MontaDBF({{"NOME", 'C', 4}, {"N", 'N', 3}}, regs, o) + " R17");
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    TabelaResultados t;
+    ASSERT_TRUE(LeDBFComoTabela(
+        t, nome, [](const std::vector<std::string>&) { return std::optional<EscolhaCamposDBF>({1, 1, true}); },
+        false));
+    EXPECT_EQ(t.NumLinhas, 16);
+    EXPECT_DOUBLE_EQ(t.Coluna(1).Total, 16);
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    const std::string m = msgs.Textos()[0];
+    EXPECT_NE(m.find("curto.dbf"), std::string::npos) << m;
+    EXPECT_TRUE(std::regex_search(m, std::regex("\\b37\\b")) && std::regex_search(m, std::regex("\\b16\\b"))) << m;
 }
 
 TEST(TabelaArquivo, SeparadoresDentroDeRotulosETitulosVoltamIguais) {

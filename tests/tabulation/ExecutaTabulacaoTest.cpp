@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <regex>
 #include <thread>
 #include <string>
 
@@ -100,6 +101,35 @@ TEST_F(TabulacaoTeste, SeveralIncrementsTakeTheirFieldsDecimals) {
     EXPECT_EQ(t.Titulo2, "Freq\xFC\xEAncia Valor Dias segundo Sexo");
     EXPECT_EQ(LogSemTempo()[3], "Incremento=Freq\xFC\xEAncia");
     EXPECT_EQ(LogSemTempo()[4], "Incremento=Valor");
+}
+
+// A FoxPro file: its binary integer and date-time classify as the values they hold,
+// its currency and integer are summed as such.
+TEST_F(TabulacaoTeste, BinaryFieldsOfALaterVersionClassifyAndSumAsTheirValues) {
+    GravaCnv("ANO.CNV", {"2 4", LinhaCNV("", "1", "Ano 2000", "2000"), LinhaCNV("", "2", "Ano 2024", "2024")});
+    GravaDef({";Teste", "LSexo,SEXO,SEXO.CNV", "LAno,QUANDO,ANO.CNV", "IValor,VALOR", "IDias,DIAS", "Adados/*.*"});
+    auto reg = [](std::int32_t sexo, std::uint32_t dia, std::int64_t valor, std::int32_t dias) {
+        return " " + Bytes32(static_cast<std::uint32_t>(sexo)) + Bytes32(dia) + Bytes32(3600000) +
+               Bytes64(static_cast<std::uint64_t>(valor)) + Bytes32(static_cast<std::uint32_t>(dias));
+    };
+    OpcoesDBF o;
+    o.versao = 0x30;
+    pasta.Grava("dados/F.DBF", MontaDBF({{"SEXO", 'I', 4}, {"QUANDO", 'T', 8}, {"VALOR", 'Y', 8, 4}, {"DIAS", 'I', 4}},
+                                        {reg(1, 2451545, 123456, 2), reg(2, 2460341, -50000, 3),
+                                         reg(1, 2460436, 15000, 10), reg(3, 0, 70000, 1)},
+                                        o));
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Incrementos = {0, Item(def.ListIncr, "Valor"), Item(def.ListIncr, "Dias")};
+    op.Arquivos = {"F.DBF"};
+    Roda();
+    EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Freq\xFC\xEAncia;Valor;Dias", "Masculino;2;13.8456;12", "Feminino;1;-5;3",
+                                 "Total;3;8.8456;15"}));
+    op.Linha = Item(def.ListLinha, "Ano");
+    op.Incrementos = {};
+    op.ModoNaoClassificados = 1;
+    Roda();
+    EXPECT_EQ(Linhas(),
+              (Linhas_{"Ano;Freq\xFC\xEAncia", "Ano 2000;1", "Ano 2024;2", "N\xE3o classificados;1", "Total;4"}));
 }
 
 TEST_F(TabulacaoTeste, ChecksStopTheRunWithTheirMessages) {
@@ -312,6 +342,53 @@ TEST_F(TabulacaoTeste, ADbcFailingItsCrcLeavesNothingInTheTableAndTheUserIsToldW
     const Linhas_ m = msgs.Textos();
     ASSERT_GE(m.size(), 2u);
     EXPECT_EQ(m[m.size() - 2], "Os registros de G.DBC ficaram fora da tabela; nenhum arquivo foi lido por inteiro");
+}
+
+// A copy cut off: the header counts 20 records, the file holds 12 and part of one.
+// It is left out like a damaged DBC, never counted as a smaller whole file.
+TEST_F(TabulacaoTeste, ADbfShorterThanItsHeaderCountLeavesNothingInTheTableAndTheUserIsTold) {
+    std::vector<Reg> regs;
+    for (int i = 0; i < 20; ++i)
+        regs.push_back(RegistrosA()[static_cast<std::size_t>(i % 6)]);
+    const std::string inteiro = GravaDados("G.DBF", regs);
+    std::int64_t tamCab = 0, tamReg = 0;
+    {
+        dbfRecord h;
+        OpenDBF(h, inteiro, true);
+        ASSERT_EQ(h.NumRegs, 20);
+        tamCab = h.TamCabecalho;
+        tamReg = h.TamRegistro;
+    }
+    pasta.Grava("dados/G.DBF", pasta.Le("dados/G.DBF").substr(0, static_cast<std::size_t>(tamCab + 12 * tamReg + 5)));
+    GravaDados("A.DBF", RegistrosA());
+    GravaDados("H.DBF", RegistrosA());
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Arquivos = {"A.DBF", "G.DBF", "H.DBF"};
+    const std::string foraDaTabela = "Os registros de G.DBF ficaram fora da tabela";
+    auto dizAsContagens = [](const std::string& s) {
+        return s.find("G.DBF") != std::string::npos && std::regex_search(s, std::regex("\\b20\\b")) &&
+               std::regex_search(s, std::regex("\\b12\\b"));
+    };
+    for (int threads : {1, 3}) {
+        op.Threads = threads;
+        msgs.Limpa();
+        ResultadoTabulacao r = Roda();
+        EXPECT_TRUE(r.Cancelada) << threads;
+        EXPECT_EQ(r.RegistrosLidos, 5) << threads;
+        EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Freq\xFC\xEAncia", "Masculino;2", "Feminino;2", "Total;4"})) << threads;
+        const Linhas_ m = msgs.Textos();
+        ASSERT_GE(m.size(), 3u) << threads;
+        EXPECT_TRUE(dizAsContagens(m[m.size() - 3])) << m[m.size() - 3];
+        EXPECT_TRUE(m[m.size() - 2].starts_with(foraDaTabela)) << m[m.size() - 2];
+        EXPECT_EQ(m.back(), "Tabula\xE7\xE3o cancelada");
+        // The run log says why, with both counts, and what the table holds.
+        const Linhas_ l = LogSemTempo();
+        auto fora = std::find_if(l.begin(), l.end(), [&](const std::string& s) { return s.starts_with(foraDaTabela); });
+        ASSERT_NE(fora, l.end()) << threads;
+        ASSERT_NE(fora, l.begin());
+        EXPECT_TRUE(dizAsContagens(*(fora - 1))) << *(fora - 1);
+        EXPECT_EQ(*(fora + 1), "Registros_Processados= 5");
+    }
 }
 
 TEST_F(TabulacaoTeste, ListFileWithPauseAndSpecLinesAndAMissingFieldInTheSecondFile) {

@@ -34,6 +34,7 @@ void Criaresquemadeanlise1Click(TForm1& f) {
     FCriaRScript->exec();
     // A test run that called carrega.dorvan left its table; the log shows whenever it has lines.
     CarregaTabelaDoR(f, false);
+    MostraJanelasDaExecucaoR();
 }
 
 void VerMetafileClick(TForm1&) {

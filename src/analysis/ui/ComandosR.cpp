@@ -2,12 +2,15 @@
 
 #include "analysis/ExecucaoR.h"
 #include "analysis/ui/TFormR.h"
+#include "analysis/ui/TRGrafico.h"
 #include "platform/Mensagens.h"
 #include "platform/Processos.h"
+#include "platform/ui/Janelas.h"
 #include "table/LogExecucao.h"
 #include "table/Utilidades.h"
 #include "table/ui/GradeFixa.h"
 #include "table/ui/TForm1.h"
+#include "table/ui/TInfo.h"
 
 namespace dorvan {
 
@@ -37,6 +40,13 @@ void ProgramaRClick(TForm1& f) {
     FormR->exec();
     TabelaDoBrowse().reset();
     CarregaTabelaDoR(f, true);
+    MostraJanelasDaExecucaoR();
+}
+
+void MostraJanelasDaExecucaoR() {
+    if (!FormR) return;
+    if (!FormR->UltimoGrafico().empty() && RGrafico && RGrafico->isVisible()) MostraNaFrente(*RGrafico);
+    if (FormR->MostrouSaida() && FormR->JanelaSaida().isVisible()) MostraNaFrente(FormR->JanelaSaida());
 }
 
 std::function<std::string(const std::string&)>& AchaProgramaSessaoR() {

@@ -23,6 +23,11 @@ void ProgramaRClick(TForm1& f);
 // only when its "Mostra log ao abrir tabela" box is ticked.
 void CarregaTabelaDoR(TForm1& f, bool comCaixaLog);
 
+// Brings the windows of the last run in front again, as the run left them: the plot
+// viewer, then R's printed output. After the returned table is loaded (the question
+// to save the old one and the grid take the front meanwhile) they would stay behind.
+void MostraJanelasDaExecucaoR();
+
 // Finds the terminal programs the session runs in (AchaNoPath unless replaced).
 std::function<std::string(const std::string&)>& AchaProgramaSessaoR();
 

@@ -173,6 +173,8 @@ void TFormR::ListProgClick() {
 
 void TFormR::ListProgDblClick() {
     // Nothing to run: an empty list (or no selection) writes nothing.
+    ultimoGrafico_.clear();
+    mostrouSaida_ = false;
     const std::string nome = ArquivoSelecionado();
     if (nome.empty()) return;
     const AmbienteR amb = Ambiente();
@@ -187,6 +189,8 @@ void TFormR::ListProgDblClick() {
     TInfo& info = JanelaSaida();
     info.Limpa();
     for (const std::string& linha : r.linhas) info.AcrescentaLinha(linha);
+    ultimoGrafico_ = r.primeiroGrafico;
+    mostrouSaida_ = r.mostrar;
     if (!r.primeiroGrafico.empty() && MostraGraficoR()) MostraGraficoR()(r.primeiroGrafico);
     if (isVisible()) reject();
     if (r.mostrar) {

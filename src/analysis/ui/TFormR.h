@@ -37,6 +37,10 @@ public:
     AmbienteR Ambiente() const;
     // The window R's printed output goes to (the program's Info, or one of its own).
     TInfo& JanelaSaida();
+    // What the last run showed: its first plot (empty when it drew none) and whether
+    // it showed R's printed output.
+    const std::string& UltimoGrafico() const { return ultimoGrafico_; }
+    bool MostrouSaida() const { return mostrouSaida_; }
 
     // Where the run asks the user; tests answer them directly.
     PerguntasR Perguntas;
@@ -63,6 +67,8 @@ private:
     TabelaResultados& t_;
     Configuracao& cfg_;
     TInfo* saida_ = nullptr;
+    std::string ultimoGrafico_;
+    bool mostrouSaida_ = false;
 };
 
 // The chooser of the program (created by LigaComandosR).

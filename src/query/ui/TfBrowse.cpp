@@ -199,10 +199,19 @@ TfBrowse::TfBrowse(Configuracao& cfg, std::function<void(TfBrowse&)> analiseComR
 
     DosCommand1.OnNewLine = [this](TDosCommand&, const std::string& linha, int tipo) {
         if (tipo != 0) return;
-        if (LinhaDeRegistro(linha)) {
-            if (Aberto()) AcrescentaLinhaSeparada(Dbf, linha, '|');
-        } else {
+        ++linhaXSLT_;
+        if (!LinhaDeRegistro(linha)) {
             PorNoInfo(linha);
+        } else if (Aberto() && loteXSLT_) {
+            try {
+                AcrescentaLinhaSeparada(Dbf, linha, '|', linhaXSLT_, deixadosXSLT_);
+            } catch (...) {
+                // The run stops and the file goes back to what it was before it.
+                const MarcaDBF marca = std::move(*loteXSLT_);
+                loteXSLT_.reset();
+                DosCommand1.Terminate();
+                DesfazAcrescimos(Dbf, marca);
+            }
         }
     };
     DosCommand1.OnTerminated = [this](TDosCommand&) { TerminaXSLT(false); };
@@ -267,7 +276,7 @@ void TfBrowse::HabilitaBotoes(bool sim) {
     AnlisecomR1->setEnabled(sim);
 }
 
-void TfBrowse::AtualizaStatus() { MostraContagem(QStringLiteral("Reg:") + QString::number(Dbf.NumRegs)); }
+void TfBrowse::AtualizaStatus() { MostraContagem(QStringLiteral("Reg:") + Q(ContagemRegistros(Dbf))); }
 
 void TfBrowse::MostraContagem(const QString& texto) {
     Painel[1]->setText(texto);
@@ -509,6 +518,7 @@ bool TfBrowse::PerguntaXMLEFolha(std::string& xml, std::string& folha) {
 
 void TfBrowse::FalhaAoIniciar(const std::string& motivo) {
     // Without a run there is no end event: the file goes back to browsing here.
+    loteXSLT_.reset();
     Painel[0]->clear();
     if (cursorOcupado_) {
         QApplication::restoreOverrideCursor();
@@ -528,11 +538,14 @@ void TfBrowse::AppendardeXML1Click() {
     cursorOcupado_ = true;
     try {
         Reabre(Dbf, true);
+        loteXSLT_ = MarcaAcrescimos(Dbf);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         cursorOcupado_ = false;
         throw;
     }
+    linhaXSLT_ = 0;
+    deixadosXSLT_ = {};
     if (Info) Info->Limpa();
     Timer1->start();
     DosCommand1.CommandLine = ComandoXSLT(cfg_.ProgramaXSLT, xml, folha);
@@ -581,6 +594,8 @@ void TfBrowse::TerminaXSLT(bool relerTemp) {
             }
         }
     } restaura{this};
+    std::optional<MarcaDBF> lote = std::move(loteXSLT_);
+    loteXSLT_.reset();
     if (!Aberto()) {
         // The file was closed while the program ran: nothing to append or to report.
         Timer1->stop();
@@ -595,6 +610,14 @@ void TfBrowse::TerminaXSLT(bool relerTemp) {
             FimAcrescimo();
             throw;
         }
+    } else if (lote) {
+        try {
+            ConcluiAcrescimos(Dbf, *lote);
+        } catch (...) {
+            FimAcrescimo();
+            throw;
+        }
+        AvisaValoresDeixados(deixadosXSLT_, Dbf.Nome);
     }
     FimAcrescimo();
     PorNoInfo(TextoExecutadoEm(inicioXSLT_.secsTo(QDateTime::currentDateTime())));

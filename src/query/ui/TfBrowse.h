@@ -136,6 +136,11 @@ private:
     bool fonteDefinida_ = false;
     bool cursorOcupado_ = false;
     QDateTime inicioXSLT_;
+    // The XSLT run's appends, one batch from its start to its end event: the file as
+    // it was, the output line count and the values left out of number fields.
+    std::optional<MarcaDBF> loteXSLT_;
+    std::int64_t linhaXSLT_ = 0;
+    ValoresDeixados deixadosXSLT_;
 };
 
 extern TfBrowse* fBrowse;

@@ -20,6 +20,7 @@
 #include "table/ui/TForm1.h"
 #include "table/ui/TInfo.h"
 #include "table/ui/TLog.h"
+#include "table/TabelaTeste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QListWidget>
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 #include <filesystem>
@@ -293,6 +296,42 @@ TEST_F(JanelasEsquemaR, TestRunGoesThroughRAndLeavesNoTemporaryScheme) {
     EXPECT_EQ(RGrafico->Image1->Figura()->Tipo(), TipoFiguraR::Vetorial);
     EXPECT_EQ(tabela.NumLinhas, 2);
     EXPECT_FALSE(fs::exists(dados / "dorvan.out"));
+}
+
+// A run that returns a table and draws a plot, with the viewer left open behind the
+// main window by an earlier run: once the table is loaded the viewer is in front,
+// as after a run that only draws.
+TEST_F(JanelasEsquemaR, AfterARunThatReturnsATableThePlotViewerComesInFront) {
+    if (cfg.DirR.empty()) GTEST_SKIP() << "R is not installed";
+    tabela = teste::MontaTabela({"11 Norte", "22 Sul", "33 Leste"}, {{"Casos", {30, 10, 20}, 0}});
+    biblioteca.Grava("ambos.rx", "<titulo>Ambos</titulo>\n<script>\ngrafico.dorvan()\nplot(tabela[[1]])\n"
+                                 "carrega.dorvan(tabela[1:2, , drop=FALSE])\n</script>\n");
+    biblioteca.Grava("grafico.rx", "<titulo>Grafico</titulo>\n<script>\ngrafico.dorvan()\nplot(1:3)\n</script>\n");
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    for (const char* esquema : {"Grafico [grafico.rx]", "Ambos [ambos.rx]"}) {
+        SCOPED_TRACE(esquema);
+        // The main window in front of the viewer, as a click on it leaves them.
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == janela.get(); }));
+        teste::QuandoModal([esquema](QWidget* w) {
+            if (w != FormR) return;
+            const auto itens = FormR->ListProg->findItems(QString::fromLatin1(esquema), Qt::MatchExactly);
+            if (itens.isEmpty()) {
+                ADD_FAILURE() << "not listed";
+                FormR->reject();
+                return;
+            }
+            FormR->ListProg->setCurrentItem(itens.first());
+            FormR->ListProgDblClick();
+        });
+        janela->Acao(QStringLiteral("AnaliseComR"))->trigger();
+        EXPECT_TRUE(RGrafico->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == RGrafico; }, 1000))
+            << "the viewer is not in front: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    }
+    EXPECT_EQ(tabela.NumLinhas, 2);
 }
 
 TEST_F(JanelasEsquemaR, CancelledRunAlsoRemovesTheTemporaryScheme) {

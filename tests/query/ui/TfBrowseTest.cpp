@@ -5,6 +5,7 @@
 
 #include "data/ArquivosDBFTeste.h"
 #include "data/Ucomprim.h"
+#include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Ini.h"
 #include "platform/Mensagens.h"
@@ -23,6 +24,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <regex>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -110,6 +113,38 @@ TEST_F(JanelaBrowse, EstruturaNoVisualizadorEExportacoesAoLado) {
                                      "a\",3\r\n");
 }
 
+// A copy cut off (the header counts 37 records, the file holds 16 and part of one):
+// the records there are shown, and the user is told both counts, at the open, in
+// the status bar and in the structure report.
+TEST_F(JanelaBrowse, ArquivoMaisCurtoQueOCabecalhoDizAsDuasContagens) {
+    std::vector<std::string> regs;
+    for (int i = 1; i <= 16; ++i)
+        regs.push_back(std::string(i < 10 ? "R0" : "R") + std::to_string(i) + "  " + std::to_string(i % 10));
+    teste::OpcoesDBF o;
+    o.contagem = 37;
+    o.fimArquivo = false;
+    janela->NomeArquivo = pasta.Grava("curto.dbf", MontaDBF({{"NOME", 'C', 4}, {"N", 'N', 3}}, regs, o) + " R17");
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    janela->bAbrirClick(false);
+    ASSERT_EQ(janela->Dbf.Estado, 1);
+    EXPECT_EQ(janela->Modelo->rowCount(), 16);
+    EXPECT_EQ(Texto(15, 1), "R16 ");
+    auto dizAsContagens = [](const std::string& s) {
+        return std::regex_search(s, std::regex("\\b37\\b")) && std::regex_search(s, std::regex("\\b16\\b"));
+    };
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_TRUE(dizAsContagens(msgs.Textos()[0])) << msgs.Textos()[0];
+    EXPECT_NE(msgs.Textos()[0].find("curto.dbf"), std::string::npos) << msgs.Textos()[0];
+    const std::string status = janela->Painel[1]->text().toStdString();
+    EXPECT_TRUE(status.starts_with("Reg:16") && dizAsContagens(status)) << status;
+    janela->Acao("bInfo")->trigger();
+    const auto& l = info.Linhas();
+    auto registros = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.starts_with("Num. Registros"); });
+    ASSERT_NE(registros, l.end());
+    EXPECT_TRUE(dizAsContagens(*registros)) << *registros;
+}
+
 TEST_F(JanelaBrowse, AcrescimoDeTextoDelimitadoVoltaALeituraComAGradeAtualizada) {
     janela->bAbrirClick(false);
     const std::string txt = pasta.Grava("novo.txt", "Dani;4\nEli;5\n");
@@ -131,6 +166,95 @@ TEST_F(JanelaBrowse, AcrescimoDeTextoDelimitadoVoltaALeituraComAGradeAtualizada)
     EXPECT_EQ(janela->Modelo->rowCount(), 5);
     EXPECT_EQ(Texto(4, 1), "Eli ");
     EXPECT_EQ(janela->Painel[1]->text(), "Reg:5");
+}
+
+TEST_F(JanelaBrowse, AcrescimoDeTextoAvisaNoFimOsValoresQueNaoSaoNumeros) {
+    janela->bAbrirClick(false);
+    const std::string txt = pasta.Grava("novo.txt", "Dani|4\nEli|x\nFe|1234\n");
+    janela->EscolheAbrir = [&](const QString&, const QString&, const std::string&) { return txt; };
+    janela->PerguntaTexto = [](const QString&, const QString&, const QString&) {
+        return std::optional<std::string>("|");
+    };
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    janela->Acao("Append1")->trigger();
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_EQ(msgs.Textos()[0].rfind("2 valores", 0), 0u) << msgs.Textos()[0];
+    EXPECT_NE(msgs.Textos()[0].find("linha 2, campo N"), std::string::npos) << msgs.Textos()[0];
+    EXPECT_EQ(janela->Painel[1]->text(), "Reg:6");
+    EXPECT_EQ(Texto(4, 2), "   ");
+    EXPECT_EQ(Texto(5, 2), "   ");
+}
+
+// A full disk part way: the file on show is as it was, and so is the grid.
+TEST_F(JanelaBrowse, AcrescimoQueEncheODiscoDeixaOArquivoComoEstava) {
+    teste::DiscoPequeno disco(1 << 20);
+    DORVAN_PULA_SEM_DISCO(disco);
+    const std::string antes = pasta.Le("dados.dbf");
+    janela->NomeArquivo = disco / "dados.dbf";
+    GravaArquivoInteiro(janela->NomeArquivo, antes);
+    GravaArquivoInteiro(disco / "ocupa", std::string(900 << 10, 'o'));
+    std::string linhas;
+    for (int i = 0; i < 30000; ++i)
+        linhas += "Ze|9\n";
+    const std::string txt = pasta.Grava("muitas.txt", linhas);
+    janela->bAbrirClick(false);
+    janela->EscolheAbrir = [&](const QString&, const QString&, const std::string&) { return txt; };
+    janela->PerguntaTexto = [](const QString&, const QString&, const QString&) {
+        return std::optional<std::string>("|");
+    };
+    try {
+        janela->Append1Click();
+        ADD_FAILURE() << "the disk did not fill";
+    } catch (const ErroES& e) {
+        EXPECT_NE(std::string(e.what()).find("nenhum registro"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(janela->Dbf.Estado, 1);
+    EXPECT_EQ(janela->Dbf.NumRegs, 3);
+    EXPECT_EQ(janela->Modelo->rowCount(), 3);
+    EXPECT_EQ(janela->Painel[1]->text(), "Reg:3");
+    EXPECT_FALSE(janela->Timer1->isActive());
+    janela->bSairClick(false);
+    // Compared whole, not printed: a failure would dump thousands of records.
+    EXPECT_TRUE(LeArquivoInteiro(disco / "dados.dbf") == antes);
+}
+
+// The XSLT run is one batch too: its lines fill the disk, and the file is as before.
+TEST_F(JanelaBrowse, XSLTQueEncheODiscoDeixaOArquivoComoEstava) {
+    teste::DiscoPequeno disco(1 << 20);
+    DORVAN_PULA_SEM_DISCO(disco);
+    cfg.ProgramaXSLT = AchaNoPath("xsltproc");
+    ASSERT_FALSE(cfg.ProgramaXSLT.empty()) << "xsltproc is needed";
+    const std::string antes = pasta.Le("dados.dbf");
+    janela->NomeArquivo = disco / "dados.dbf";
+    GravaArquivoInteiro(janela->NomeArquivo, antes);
+    GravaArquivoInteiro(disco / "ocupa", std::string(900 << 10, 'o'));
+    std::string xml = "<r>";
+    for (int i = 0; i < 30000; ++i)
+        xml += "<p n=\"Ze\" v=\"9\"/>";
+    const std::string arqXml = pasta.Grava("p.xml", xml + "</r>");
+    const std::string xsl = pasta.Grava(
+        "f.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:for-each select=\"//p\">"
+                 "<xsl:value-of select=\"@n\"/>|<xsl:value-of select=\"@v\"/><xsl:text>&#10;</xsl:text>"
+                 "</xsl:for-each></xsl:template></xsl:stylesheet>");
+    janela->bAbrirClick(false);
+    int pergunta = 0;
+    janela->EscolheAbrir = [&](const QString&, const QString&, const std::string&) {
+        return ++pergunta == 1 ? arqXml : xsl;
+    };
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    janela->AtualizaLegendaXSLT();
+    janela->Acao("AppendardeXML1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!janela->DosCommand1.Executando() && !janela->Timer1->isActive(), 20000);
+    ASSERT_FALSE(msgs.Textos().empty());
+    EXPECT_NE(msgs.Textos().back().find("nenhum registro"), std::string::npos) << msgs.Textos().back();
+    EXPECT_EQ(janela->Dbf.Estado, 1);
+    EXPECT_EQ(janela->Dbf.NumRegs, 3);
+    EXPECT_EQ(janela->Painel[1]->text(), "Reg:3");
+    janela->bSairClick(false);
+    EXPECT_TRUE(LeArquivoInteiro(disco / "dados.dbf") == antes);
 }
 
 TEST_F(JanelaBrowse, DBCMostraOsRegistrosExpandidosERecusaGravacoesComAviso) {
