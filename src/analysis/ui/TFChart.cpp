@@ -236,9 +236,10 @@ QColor CorDaMarca(const QLegendMarker* mk) {
 // each on an arm from its slice's middle to a column of names on its side, the
 // names of each side moved apart just enough not to cover one another, and kept
 // within the room given. A name that still cannot stand there is left out (the
-// legend names every slice); `todos` tells whether none was.
+// legend names every slice); `todos` tells whether none was, `porFora` whether
+// every arm runs outside the pie.
 std::vector<VistaGrafico::Nome> NomesDaPizza(const std::vector<QPieSlice*>& fatias, const QPointF& centro, double raio,
-                                             const QFont& fonte, const QRectF& livre, bool& todos) {
+                                             const QFont& fonte, const QRectF& livre, bool& todos, bool& porFora) {
     const QFontMetricsF fm(fonte);
     const double alto = fm.height();
     struct Posto {
@@ -247,7 +248,7 @@ std::vector<VistaGrafico::Nome> NomesDaPizza(const std::vector<QPieSlice*>& fati
         double y;
     };
     std::vector<VistaGrafico::Nome> r;
-    todos = true;
+    todos = porFora = true;
     for (const double lado : {1.0, -1.0}) {
         std::vector<Posto> postos;
         for (QPieSlice* f : fatias) {
@@ -258,12 +259,25 @@ std::vector<VistaGrafico::Nome> NomesDaPizza(const std::vector<QPieSlice*>& fati
             postos.push_back({f, centro + u * raio, cotovelo, cotovelo.y()});
         }
         std::sort(postos.begin(), postos.end(), [](const Posto& a, const Posto& b) { return a.y < b.y; });
-        // Down from the top, then back up from the bottom, a line apart.
+        // A line apart, each name moved only away from the pie's middle height (up
+        // above it, down below it): its arm then runs outwards all the way and never
+        // crosses the pie.
+        const std::size_t meio = static_cast<std::size_t>(
+            std::partition_point(postos.begin(), postos.end(), [&](const Posto& p) { return p.y < centro.y(); }) -
+            postos.begin());
+        for (std::size_t i = meio + 1; i < postos.size(); ++i)
+            postos[i].y = std::max(postos[i].y, postos[i - 1].y + alto);
+        for (std::size_t i = meio; i-- > 0;)
+            if (i + 1 < postos.size()) postos[i].y = std::min(postos[i].y, postos[i + 1].y - alto);
+        // Within the room only when they must: down from its top, then back up from its bottom.
         const double topo = livre.top() + alto / 2, fundo = livre.bottom() - alto / 2;
         for (std::size_t i = 0; i < postos.size(); ++i)
             postos[i].y = std::max(postos[i].y, i ? postos[i - 1].y + alto : topo);
         for (std::size_t i = postos.size(); i-- > 0;)
             postos[i].y = std::min(postos[i].y, i + 1 < postos.size() ? postos[i + 1].y - alto : fundo);
+        for (std::size_t i = 0; i < postos.size(); ++i)
+            if (i < meio ? postos[i].y > postos[i].cotovelo.y() + 0.5 : postos[i].y < postos[i].cotovelo.y() - 0.5)
+                porFora = false;
         for (const Posto& p : postos) {
             VistaGrafico::Nome n;
             n.texto = p.fatia->label();
@@ -771,14 +785,18 @@ void VistaGrafico::ArrumaPizzas() {
         const QPointF centro(area.left() + area.width() * pizza->horizontalPosition(),
                              area.top() + area.height() * pizza->verticalPosition());
         const double lado = std::min(area.width(), area.height());
-        // From 0.85 of the plot down to 0.3, in steps of 0.05, until every name fits.
+        // From 0.85 of the plot down to 0.3, in steps of 0.05: the largest where every
+        // name fits on an arm outside the pie, else the largest where every name fits.
         double tamanho = 0;
         std::vector<Nome> nomes;
-        bool todos = false;
-        for (int passo = 0; passo <= 11 && !todos; ++passo) {
-            tamanho = 0.85 - 0.05 * passo;
-            nomes = NomesDaPizza(nomeadas, centro, tamanho * lado / 2, fonte, livre, todos);
-        }
+        bool achou = false;
+        for (const bool exigeFora : {true, false})
+            for (int passo = 0; passo <= 11 && !achou; ++passo) {
+                tamanho = 0.85 - 0.05 * passo;
+                bool todos = false, porFora = false;
+                nomes = NomesDaPizza(nomeadas, centro, tamanho * lado / 2, fonte, livre, todos, porFora);
+                achou = todos && (porFora || !exigeFora);
+            }
         if (std::fabs(pizza->pieSize() - tamanho) > 1e-9) pizza->setPieSize(tamanho);
         nomesFatias_.insert(nomesFatias_.end(), nomes.begin(), nomes.end());
     }

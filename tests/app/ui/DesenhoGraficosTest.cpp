@@ -90,7 +90,8 @@ struct TextoPintado {
 
 // Every text a view paints, as the painter receives it (a text the chart shortens
 // reaches the painter shortened), with where it stands. Read from an SVG rendering.
-std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
+// What a view paints, as an SVG picture in the view's pixels.
+QByteArray SvgPintado(QGraphicsView* vista) {
     vista->grab();
     QApplication::processEvents();
     QBuffer svg;
@@ -104,8 +105,12 @@ std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
         QPainter p(&g);
         vista->render(&p, QRectF(), vista->viewport()->rect());
     }
+    return svg.data();
+}
+
+std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
     std::vector<TextoPintado> r;
-    QXmlStreamReader x(svg.data());
+    QXmlStreamReader x(SvgPintado(vista));
     std::vector<QTransform> pilha{QTransform()};
     while (!x.atEnd()) {
         x.readNext();
@@ -130,6 +135,40 @@ std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
                 const QFontMetricsF fm(f, vista);
                 const QRectF local(base.x(), base.y() - fm.ascent(), fm.horizontalAdvance(texto), fm.height());
                 r.push_back({texto.toStdString(), t.mapRect(local)});
+            }
+        } else if (x.isEndElement()) {
+            pilha.pop_back();
+        }
+    }
+    return r;
+}
+
+// Every open line of three points or more a view paints (the arms of pie slices'
+// names), in the view's pixels.
+std::vector<QPolygonF> ArcosPintados(QGraphicsView* vista) {
+    std::vector<QPolygonF> r;
+    QXmlStreamReader x(SvgPintado(vista));
+    std::vector<QTransform> pilha{QTransform()};
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            QTransform t = pilha.back();
+            const QString m = x.attributes().value("transform").toString();
+            if (m.startsWith("matrix(")) {
+                const QStringList n = m.mid(7, m.size() - 8).split(',');
+                if (n.size() == 6)
+                    t = QTransform(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(), n[4].toDouble(),
+                                   n[5].toDouble()) *
+                        t;
+            }
+            pilha.push_back(t);
+            if (x.name() == QLatin1String("polyline")) {
+                QPolygonF arco;
+                for (const QString& par : x.attributes().value("points").toString().split(' ', Qt::SkipEmptyParts)) {
+                    const QStringList xy = par.split(',');
+                    if (xy.size() == 2) arco << t.map(QPointF(xy[0].toDouble(), xy[1].toDouble()));
+                }
+                if (arco.size() >= 3) r.push_back(arco);
             }
         } else if (x.isEndElement()) {
             pilha.pop_back();
@@ -859,5 +898,40 @@ TEST(JanelaGrafico, EverySliceOfAPieOfManyRowsCanBeToldApart) {
                           std::abs(cores[a].blue() - cores[b].blue()),
                       40)
                 << "slices " << a << " and " << b << " share a colour";
+    FChart->bSairClick(true);
+}
+
+// The arms from the slices of a pie of 27 rows to their names run outside the pie,
+// with the legend off and on.
+TEST(JanelaGrafico, TheArmsToSliceNamesNeverCrossThePie) {
+    PoeTabela(Lugares(), {{"Casos", Contagens(27), 0}});
+    TFChart& g = GraficoDe(TipoSerie::Setor);
+    g.resize(600, 440);
+    for (const bool legenda : {false, true}) {
+        SCOPED_TRACE(legenda ? "legend on" : "legend off");
+        if (g.cbLegenda->isChecked() != legenda) g.cbLegenda->click();
+        const std::vector<QPolygonF> arcos = ArcosPintados(g.Chart1);
+        QPieSeries* pizza = nullptr;
+        for (QAbstractSeries* s : g.Chart1->chart()->series())
+            if (auto* p = qobject_cast<QPieSeries*>(s)) pizza = p;
+        ASSERT_NE(pizza, nullptr);
+        QChart* c = g.Chart1->chart();
+        const QRectF area = g.Chart1->mapFromScene(c->mapToScene(c->plotArea())).boundingRect();
+        const QPointF centro(area.left() + area.width() * pizza->horizontalPosition(),
+                             area.top() + area.height() * pizza->verticalPosition());
+        const double raio = pizza->pieSize() * std::min(area.width(), area.height()) / 2;
+        EXPECT_GE(arcos.size(), legenda ? 10u : 27u);
+        for (const QPolygonF& arco : arcos) {
+            // Each starts on the pie's edge ...
+            EXPECT_NEAR(QLineF(centro, arco.first()).length(), raio, 2.0);
+            // ... and no point along it comes nearer the centre than that edge.
+            for (qsizetype i = 1; i < arco.size(); ++i)
+                for (int k = 0; k <= 20; ++k) {
+                    const QPointF p = arco[i - 1] + (arco[i] - arco[i - 1]) * (k / 20.0);
+                    EXPECT_GE(QLineF(centro, p).length(), raio - 2.0)
+                        << "an arm crosses the pie at " << p.x() << "," << p.y();
+                }
+        }
+    }
     FChart->bSairClick(true);
 }
