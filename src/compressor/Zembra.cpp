@@ -24,10 +24,6 @@ const char* const APAGA = "\b\b\b\b\b\b";
 void Escreve(std::FILE* f, const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), f); }
 void Linha(std::FILE* f, const std::string& texto1252) { Escreve(f, ParaUtf8(texto1252) + "\n"); }
 
-std::string ADireita(const std::string& s, std::size_t largura) {
-    return s.size() >= largura ? s : std::string(largura - s.size(), ' ') + s;
-}
-
 // Size of one file against another in percent; an empty file counts as 0.
 double Razao(std::uint64_t parte, std::uint64_t todo) {
     return todo ? static_cast<double>(parte) * 100.0 / static_cast<double>(todo) : 0.0;

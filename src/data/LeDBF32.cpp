@@ -1,6 +1,6 @@
 #include "data/LeDBF32.h"
 
-#include "data/Binario.h"
+#include "platform/Binario.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"

@@ -1,6 +1,6 @@
 #include "data/TabelasDBF.h"
 
-#include "data/Binario.h"
+#include "platform/Binario.h"
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
 #include "data/ValoresDBF.h"

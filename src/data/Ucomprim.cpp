@@ -1,6 +1,6 @@
 #include "data/Ucomprim.h"
 
-#include "data/Binario.h"
+#include "platform/Binario.h"
 #include "platform/Arquivos.h"
 #include "platform/Compressao.h"
 #include "platform/Erros.h"

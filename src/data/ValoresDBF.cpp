@@ -1,6 +1,6 @@
 #include "data/ValoresDBF.h"
 
-#include "data/Binario.h"
+#include "platform/Binario.h"
 #include "data/UConvert.h"
 #include "platform/Arquivos.h"
 

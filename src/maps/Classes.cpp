@@ -49,12 +49,6 @@ std::int32_t DecimaisMapa(const TabelaResultados& t) {
     return ColunaMapaValida(t) ? std::clamp(t.Coluna(t.ColunaMapa).Decimais, 0, 15) : 0;
 }
 
-std::string ADireita(std::string s, std::int32_t largura) {
-    if (static_cast<std::int32_t>(s.size()) < largura)
-        s.insert(0, static_cast<std::size_t>(largura - static_cast<std::int32_t>(s.size())), ' ');
-    return s;
-}
-
 // The values of the mapped column over the data rows, ascending.
 std::vector<double> ValoresOrdenados(const TabelaResultados& t) {
     std::vector<double> v;

@@ -7,12 +7,6 @@
 
 namespace dorvan {
 
-namespace {
-
-bool ColunaValida(const TabelaResultados& t, std::int32_t c) { return c >= 1 && c <= t.NumColunas(); }
-
-} // namespace
-
 std::string AbreEscala(TabelaResultados& t, EstadoEscala& e) {
     e.ColunaLembrada = t.ColunaOrdem;
     if (t.ColunaOrdem != t.ColunaMapa && ColunaValida(t, t.ColunaMapa)) OrdenaPorColuna(t, t.ColunaMapa);

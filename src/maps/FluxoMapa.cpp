@@ -2,6 +2,7 @@
 
 #include "data/Index.h"
 #include "data/UConvert.h"
+#include "maps/MapaTabela.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -21,16 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // "%w.dN": grouped fixed-point, right-aligned in w characters.
-std::string FormatoN(double v, std::int32_t largura, std::int32_t decimais) {
-    std::string s = DeQString(NumeroUsuario(v, std::clamp(decimais, 0, 15)));
-    if (static_cast<std::int32_t>(s.size()) < largura) s.insert(0, static_cast<std::size_t>(largura) - s.size(), ' ');
-    return s;
-}
-
-std::string ADireita(const std::string& s, std::int32_t largura) {
-    if (static_cast<std::int32_t>(s.size()) >= largura) return s;
-    return std::string(static_cast<std::size_t>(largura) - s.size(), ' ') + s;
-}
 
 } // namespace
 

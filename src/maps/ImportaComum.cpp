@@ -3,9 +3,9 @@
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "platform/Inteiros.h"
 #include "platform/Numeros.h"
 
-#include <climits>
 #include <filesystem>
 #include <utility>
 
@@ -87,34 +87,12 @@ std::string LinhasTexto::Exige(const char* oQue) {
     return linha;
 }
 
-bool TextoInteiro(std::string_view s, long long& valor) {
-    std::size_t i = 0, f = s.size();
-    while (i < f && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    while (f > i && (s[f - 1] == ' ' || s[f - 1] == '\t'))
-        --f;
-    bool negativo = false;
-    if (i < f && (s[i] == '-' || s[i] == '+')) negativo = s[i++] == '-';
-    if (i == f) return false;
-    long long v = 0;
-    for (; i < f; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-        if (v > INT_MAX) return false; // the counts and identifiers are 32-bit
-    }
-    valor = negativo ? -v : v;
-    return true;
-}
-
-long long InteiroOuZero(std::string_view s) {
-    long long v = 0;
-    return TextoInteiro(s, v) ? v : 0;
-}
+long long InteiroOuZero(std::string_view s) { return LeInteiro(s, kInteiroCampo).value_or(0); }
 
 long long Inteiro(std::string_view s, const LinhasTexto& l) {
-    long long v = 0;
-    if (!TextoInteiro(s, v)) l.Falha("'" + std::string(s) + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
-    return v;
+    const auto v = LeInteiro(s, kInteiroCampo);
+    if (!v) l.Falha("'" + std::string(s) + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
+    return *v;
 }
 
 float Coordenada(std::string_view s) { return static_cast<float>(LePrefixoNumerico(s)); }

@@ -35,9 +35,8 @@ private:
     bool devolvida_ = false;
 };
 
-// A whole-text integer (blanks around allowed), or nothing.
-bool TextoInteiro(std::string_view s, long long& valor);
-// The same, 0 when the text is not an integer.
+// A whole-text integer (kInteiroCampo: blanks around allowed, 32 bits), 0 when the
+// text is not one.
 long long InteiroOuZero(std::string_view s);
 // The same, failing with the line when the text is not an integer.
 long long Inteiro(std::string_view s, const LinhasTexto& l);

@@ -2,6 +2,7 @@
 // then its attribute tables. Polygons are assembled by joining the arcs that bound
 // them; codes and names come from the items of the coverage's attribute table.
 #include "maps/ImportaComum.h"
+#include "platform/Inteiros.h"
 
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
@@ -70,9 +71,9 @@ public:
     }
     long long Inteiro(const std::string& linha, std::size_t inicio, std::size_t n) const {
         const std::string t = inicio < linha.size() ? linha.substr(inicio, n) : std::string();
-        long long v = 0;
-        if (!TextoInteiro(t, v)) Falha("'" + t + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
-        return v;
+        const auto v = LeInteiro(t, kInteiroCampo);
+        if (!v) Falha("'" + t + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
+        return *v;
     }
 
 private:
@@ -300,11 +301,11 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             // A table without items names no label point for any record.
             if (itemId < 0) continue;
             const ItemE00& id = itens[static_cast<std::size_t>(itemId)];
-            long long identificador = 0;
             const std::string t = Campo(texto, id.Inicio, id.Largura);
-            if (!TextoInteiro(t, identificador))
+            const auto lido = LeInteiro(t, kInteiroCampo);
+            if (!lido)
                 e.Falha("registro " + std::to_string(reg) + ": '" + t + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
-            const auto achado = std::find(identificadores.begin(), identificadores.end(), identificador);
+            const auto achado = std::find(identificadores.begin(), identificadores.end(), *lido);
             const auto indice = static_cast<std::size_t>(achado - identificadores.begin());
             if (achado == identificadores.end() || indice >= pontos.size()) continue; // no label point to put it at
             r.Tipo = TipoPonto;

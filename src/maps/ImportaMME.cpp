@@ -1,6 +1,7 @@
 // Export files of key=value lines (.MME): header keys with the bounds, then one
 // "[object ...]" section per record with its type, id, name and numbered vertices.
 #include "maps/ImportaComum.h"
+#include "platform/Inteiros.h"
 
 #include <algorithm>
 
@@ -68,7 +69,6 @@ std::string ImportaMME(const std::string& arquivo) {
             continue;
         }
         ChaveValor(linha, chave, valor);
-        long long numero = 0;
         if (chave == "type") {
             if (valor == "polygon" || valor == "complex polygon")
                 r.Tipo = TipoPoligono;
@@ -82,7 +82,7 @@ std::string ImportaMME(const std::string& arquivo) {
             r.Codigo = valor;
         } else if (chave == "name") {
             r.Nome = valor;
-        } else if (TextoInteiro(chave, numero) && numero > 0) {
+        } else if (LeInteiro(chave, kInteiroCampo).value_or(0) > 0) {
             ++lidos;
             Acrescenta(r, PontoVirgula(valor));
         }

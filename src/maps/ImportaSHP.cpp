@@ -2,7 +2,7 @@
 // Every part of a polyline or polygon becomes one record with the row's code and name.
 #include "maps/ImportaComum.h"
 
-#include "data/Binario.h"
+#include "platform/Binario.h"
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
 #include "platform/Arquivos.h"

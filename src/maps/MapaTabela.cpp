@@ -17,19 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ADireita(std::string s, std::int32_t largura) {
-    if (static_cast<std::int32_t>(s.size()) < largura) s.insert(0, static_cast<std::size_t>(largura) - s.size(), ' ');
-    return s;
-}
-
-// "%w.dN": grouped fixed-point, right-aligned in w characters.
-std::string FormatoN(double v, std::int32_t largura, std::int32_t decimais) {
-    return ADireita(DeQString(NumeroUsuario(v, std::clamp(decimais, 0, 15))), largura);
-}
-
 bool LinhaValida(const TabelaResultados& t, std::int32_t linha) { return linha >= 1 && linha <= t.NumLinhas; }
 
 } // namespace
+
+std::string FormatoN(double v, std::int32_t largura, std::int32_t decimais) {
+    return ADireita(DeQString(NumeroUsuario(v, std::clamp(decimais, 0, 15))), largura);
+}
 
 std::string ChaveDoRotulo(const std::string& rotulo, std::int32_t tamCodigo) {
     std::size_t n = std::min(MaxChaveLinha, rotulo.size());

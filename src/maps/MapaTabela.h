@@ -71,6 +71,8 @@ std::string RotuloSemCodigo(const TabelaResultados& t, std::int32_t linha);
 // The mapped value of a row: grouped, the column's decimals, right-aligned to the
 // width of the largest value.
 std::string ValorFormatado(const TabelaResultados& t, std::int32_t linha);
+// "%w.dN": the user's grouped form with at most 15 decimals, right-aligned in w characters.
+std::string FormatoN(double v, std::int32_t largura, std::int32_t decimais);
 // A cell as "%<Largura>.<Decimais>N" of its column: grouped, right-aligned.
 std::string ValorDaColuna(const TabelaResultados& t, std::int32_t coluna, std::int32_t linha);
 

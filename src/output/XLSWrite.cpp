@@ -3,6 +3,7 @@
 #include "output/GravaDBF.h"
 
 #include "platform/ArquivoComposto.h"
+#include "platform/Binario.h"
 #include "platform/Texto1252.h"
 
 #include <QLocale>
@@ -51,14 +52,6 @@ void F64(Bytes& b, double v) {
     std::memcpy(&u, &v, 8);
     U32(b, static_cast<std::uint32_t>(u));
     U32(b, static_cast<std::uint32_t>(u >> 32));
-}
-void Poe32(std::string& s, std::size_t pos, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[pos + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t Le32(const std::string& s, std::size_t pos) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[pos + i]);
-    return v;
 }
 // 8-bit string with a 16-bit length and a flags byte 0 (FORMAT records).
 void Texto8(Bytes& b, const std::string& s) {

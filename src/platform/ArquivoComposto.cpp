@@ -1,6 +1,7 @@
 #include "platform/ArquivoComposto.h"
 
 #include "platform/Arquivos.h"
+#include "platform/Binario.h"
 #include "platform/Texto.h"
 
 #include <algorithm>
@@ -24,23 +25,6 @@ constexpr std::size_t DifatNoCabecalho = 109;
 constexpr unsigned char Assinatura[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 std::size_t Teto(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
-
-void Poe16(std::string& s, std::size_t pos, std::uint16_t v) {
-    s[pos] = static_cast<char>(v & 0xFF);
-    s[pos + 1] = static_cast<char>(v >> 8);
-}
-void Poe32(std::string& s, std::size_t pos, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[pos + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-std::uint16_t Le16(std::string_view s, std::size_t pos) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[pos]) |
-                                      (static_cast<unsigned char>(s[pos + 1]) << 8));
-}
-std::uint32_t Le32(std::string_view s, std::size_t pos) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[pos + i]);
-    return v;
-}
 
 // Directory order: shorter names first, then by upper-cased characters.
 bool NomeMenor(const std::string& a, const std::string& b) {

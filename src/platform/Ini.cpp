@@ -1,6 +1,7 @@
 #include "platform/Ini.h"
 
 #include "platform/Arquivos.h"
+#include "platform/Inteiros.h"
 #include "platform/Texto.h"
 
 #include <charconv>
@@ -101,13 +102,8 @@ std::string ArquivoIni::LeTexto(const std::string& secao, const std::string& cha
 }
 
 int ArquivoIni::LeInteiro(const std::string& secao, const std::string& chave, int padrao) const {
-    std::string v = Apara(LeTexto(secao, chave, ""));
-    if (v.empty()) return padrao;
-    // Not strtol: out-of-range values must fall back to the default, not wrap.
-    const char* inicio = v.data() + (v[0] == '+' ? 1 : 0);
-    int n = 0;
-    auto r = std::from_chars(inicio, v.data() + v.size(), n);
-    return (r.ec == std::errc() && r.ptr == v.data() + v.size()) ? n : padrao;
+    // Out-of-range values fall back to the default, they never wrap.
+    return static_cast<int>(dorvan::LeInteiro(Apara(LeTexto(secao, chave, "")), kInteiroAjuste).value_or(padrao));
 }
 
 bool ArquivoIni::LeBooleano(const std::string& secao, const std::string& chave, bool padrao) const {

@@ -1,5 +1,7 @@
 #include "platform/Texto.h"
 
+#include <algorithm>
+
 namespace dorvan {
 
 bool EBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -56,6 +58,12 @@ std::string EntreAspasDobradas(std::string_view s, char aspa) {
     }
     r += aspa;
     return r;
+}
+
+std::string ADireita(std::string_view s, std::ptrdiff_t largura) {
+    const auto tamanho = static_cast<std::ptrdiff_t>(s.size());
+    std::string r(static_cast<std::size_t>(std::max<std::ptrdiff_t>(largura - tamanho, 0)), ' ');
+    return r.append(s);
 }
 
 } // namespace dorvan

@@ -1,5 +1,6 @@
 #pragma once
 // Small text routines on 1252 bytes: blanks at the ends, ASCII letter case.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,9 @@ std::string MinusculasAscii(std::string_view s);
 // The text between two `aspa`s with every `aspa` inside doubled: the one quoting
 // rule of the CSV fields and SQL literals, so no reader ends the field early.
 std::string EntreAspasDobradas(std::string_view s, char aspa = '"');
+
+// The text after as many spaces as make it `largura` bytes long (the columns of the
+// console and report lines); a text that long or longer stays whole.
+std::string ADireita(std::string_view s, std::ptrdiff_t largura);
 
 } // namespace dorvan

@@ -3,12 +3,12 @@
 #include "data/UConvert.h"
 #include "platform/Arquivos.h"
 #include "platform/Mensagens.h"
+#include "platform/Inteiros.h"
 #include "platform/Numeros.h"
 #include "query/ArquivoConsulta.h"
 
 #include <algorithm>
 
-#include <limits>
 
 namespace dorvan {
 
@@ -18,11 +18,7 @@ std::string Inteiro(int n) { return NumeroMaquina(n, 0); }
 
 // A number the model cannot hold ("1e+11", or no number at all) reads as 0, as
 // an unreadable one does: a whole value within int, else nothing.
-int LeInteiro(const std::string& texto) {
-    auto v = LeNumeroMaquina(texto);
-    if (!v || !(*v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max())) return 0;
-    return static_cast<int>(*v);
-}
+int InteiroDoModelo(const std::string& texto) { return static_cast<int>(LeInteiro(texto, kInteiroModelo).value_or(0)); }
 
 // The items of a model line: each ends at the next ',' or, for the last, at ';'.
 std::vector<std::string> Itens(const std::string& linha) {
@@ -343,17 +339,17 @@ std::optional<ModeloConstrutor> LeTextoModelo(const std::string& texto, const st
     } else {
         const auto v = Itens(janela);
         if (v.size() >= 4) {
-            m.topo = LeInteiro(v[0]);
-            m.esquerda = LeInteiro(v[1]);
-            m.altura = LeInteiro(v[2]);
-            m.largura = LeInteiro(v[3]);
+            m.topo = InteiroDoModelo(v[0]);
+            m.esquerda = InteiroDoModelo(v[1]);
+            m.altura = InteiroDoModelo(v[2]);
+            m.largura = InteiroDoModelo(v[3]);
         }
     }
     if (const auto v = Itens(linha(4)); v.size() >= 4) {
         m.tabelasVisiveis = v[0] == "1";
-        m.larguraTabelas = LeInteiro(v[1]);
+        m.larguraTabelas = InteiroDoModelo(v[1]);
         m.colunasVisiveis = v[2] == "1";
-        m.alturaColunas = LeInteiro(v[3]);
+        m.alturaColunas = InteiroDoModelo(v[3]);
     }
     if (const auto v = Itens(linha(6)); !v.empty()) {
         m.banco = v[0];
@@ -366,7 +362,7 @@ std::optional<ModeloConstrutor> LeTextoModelo(const std::string& texto, const st
         if (v.empty() || v[0].empty()) continue;
         const auto campos = leCampos ? leCampos(m.banco, v[0]) : std::nullopt;
         if (!campos || m.AchaTabela(v[0]) >= 0) continue;
-        TabelaModelo t{v[0], v.size() > 1 ? LeInteiro(v[1]) : 0, v.size() > 2 ? LeInteiro(v[2]) : 0, {"*"}, {}};
+        TabelaModelo t{v[0], v.size() > 1 ? InteiroDoModelo(v[1]) : 0, v.size() > 2 ? InteiroDoModelo(v[2]) : 0, {"*"}, {}};
         t.campos.insert(t.campos.end(), campos->begin(), campos->end());
         t.marcados.assign(t.campos.size(), false);
         // Ticks beyond the fields the table has now are dropped.
@@ -378,11 +374,11 @@ std::optional<ModeloConstrutor> LeTextoModelo(const std::string& texto, const st
         const auto v = Itens(linhas[n]);
         if (v.size() < 6) continue;
         LigacaoModelo l{v[0],
-                        LeInteiro(v[1]),
+                        InteiroDoModelo(v[1]),
                         v[2],
-                        LeInteiro(v[3]),
-                        std::clamp(LeInteiro(v[4]), 0, 5),
-                        std::clamp(LeInteiro(v[5]), 0, 3)};
+                        InteiroDoModelo(v[3]),
+                        std::clamp(InteiroDoModelo(v[4]), 0, 5),
+                        std::clamp(InteiroDoModelo(v[5]), 0, 3)};
         // A link whose table or field is gone would give SQL naming nothing.
         if (m.NomeCampo(l.tabela1, l.campo1).empty() || m.NomeCampo(l.tabela2, l.campo2).empty()) continue;
         m.ligacoes.push_back(l);

@@ -1,6 +1,8 @@
 #include "table/Estatisticas.h"
 
 #include "platform/Numeros.h"
+#include "platform/Texto.h"
+#include "table/OperacoesColunas.h"
 #include "platform/Texto1252.h"
 
 #include <QLocale>
@@ -15,14 +17,6 @@ namespace dorvan {
 const std::string TextoIndefinido = "indefinido";
 
 namespace {
-
-bool ColunaValida(const TabelaResultados& t, std::int32_t c) { return c >= 1 && c <= t.NumColunas(); }
-
-std::string ADireita(std::string s, std::int32_t largura) {
-    if (static_cast<std::int32_t>(s.size()) < largura)
-        s.insert(0, static_cast<std::size_t>(largura - static_cast<std::int32_t>(s.size())), ' ');
-    return s;
-}
 
 // A grouped fixed-point number right-aligned in `largura` characters.
 std::string FormatoN(double v, std::int32_t largura, std::int32_t decimais) {

@@ -18,8 +18,6 @@ const std::array<std::string, 4> NomesCriterios = {"Igual a", "Maior que", "Meno
 
 namespace {
 
-bool ColunaValida(const TabelaResultados& t, std::int32_t c) { return c >= 1 && c <= t.NumColunas(); }
-
 bool TodasValidas(const TabelaResultados& t, const std::vector<std::int32_t>& colunas) {
     if (colunas.empty()) return false;
     return std::all_of(colunas.begin(), colunas.end(), [&](std::int32_t c) { return ColunaValida(t, c); });

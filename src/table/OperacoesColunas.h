@@ -15,6 +15,9 @@
 
 namespace dorvan {
 
+// Whether c is a value column, 1..NumColunas().
+inline bool ColunaValida(const TabelaResultados& t, std::int32_t c) { return c >= 1 && c <= t.NumColunas(); }
+
 // ---- input routines -----------------------------------------------------------
 
 // A text asked in the box captioned "Entra Msg"; the default when cancelled.

@@ -6,6 +6,7 @@
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "platform/Inteiros.h"
 #include "platform/Numeros.h"
 #include "platform/Texto.h"
 #include "platform/Texto1252.h"
@@ -13,8 +14,6 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <charconv>
-#include <climits>
 #include <cmath>
 #include <map>
 
@@ -83,17 +82,6 @@ bool PareceChave(std::string_view l) {
 int DecimaisDe(const TabelaResultados& t, std::int32_t c) {
     if (c < 1 || c > t.NumColunas()) return 0;
     return std::clamp(t.Coluna(c).Decimais, 0, kMaxDecimais);
-}
-
-std::optional<long long> LeInteiro(std::string_view s) {
-    std::string a = TiraBrancos(s, EEspacoOuTab);
-    std::string_view v = a;
-    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
-    if (v.empty()) return std::nullopt;
-    long long n = 0;
-    auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (erro != std::errc() || fim != v.data() + v.size()) return std::nullopt;
-    return n;
 }
 
 int Limita(long long n, int minimo, int maximo) {
@@ -415,7 +403,7 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     auto chave = [](std::string_view l) {
         if (!PareceChave(l)) return false;
         if (!ComecaCom(l, "Nota") || ComecaCom(l, "NotaPos=")) return true;
-        return l.size() >= 15 && LeInteiro(l.substr(4, 4)) && LeInteiro(l.substr(8, 4)) && LeInteiro(l.substr(12, 3));
+        return l.size() >= 15 && LeInteiro(l.substr(4, 4), kInteiroTabela) && LeInteiro(l.substr(8, 4), kInteiroTabela) && LeInteiro(l.substr(12, 3), kInteiroTabela);
     };
     std::size_t primeira = 0;
     while (primeira < linhas.size() &&
@@ -487,7 +475,7 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
         } else if (ComecaCom(l, "Rodape=")) {
             t.Rodape = Corta(TiraBrancos(resto(l, 7), EEspacoOuTab), MaxTituloLido);
         } else if (ComecaCom(l, "NumeroDeNotas=")) {
-            auto n = LeInteiro(resto(l, 14));
+            auto n = LeInteiro(resto(l, 14), kInteiroTabela);
             if (n) notas.resize(static_cast<std::size_t>(Limita(*n, 0, MaxNotas)));
             aceita = n.has_value();
         } else if (ComecaCom(l, "NotaPos=")) {
@@ -496,7 +484,7 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
             for (auto& c : campos) {
                 std::size_t p = v.find(',');
                 if (p == std::string_view::npos) break;
-                c = LeInteiro(v.substr(0, p));
+                c = LeInteiro(v.substr(0, p), kInteiroTabela);
                 v.remove_prefix(p + 1);
             }
             aceita = campos[0] && campos[1] && campos[2];
@@ -505,9 +493,9 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
                                     Corta(std::string(v), MaxTituloLido)};
             }
         } else if (ComecaCom(l, "Nota")) {
-            auto num = l.size() >= 8 ? LeInteiro(l.substr(4, 4)) : std::nullopt;
-            auto lin = l.size() >= 12 ? LeInteiro(l.substr(8, 4)) : std::nullopt;
-            auto col = l.size() >= 15 ? LeInteiro(l.substr(12, 3)) : std::nullopt;
+            auto num = l.size() >= 8 ? LeInteiro(l.substr(4, 4), kInteiroTabela) : std::nullopt;
+            auto lin = l.size() >= 12 ? LeInteiro(l.substr(8, 4), kInteiroTabela) : std::nullopt;
+            auto col = l.size() >= 15 ? LeInteiro(l.substr(12, 3), kInteiroTabela) : std::nullopt;
             aceita = num && lin && col;
             if (aceita && *num >= 1 && *num <= MaxNotas) {
                 notaNumero(static_cast<std::int32_t>(*num)) = Nota{static_cast<std::int32_t>(*lin), static_cast<std::int32_t>(*col),
@@ -518,18 +506,18 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
             t.NomeMapa = TiraBrancos(BarrasNormais(resto(l, 9)), EEspacoOuTab);
             res.dirMapas = DiretorioDe(t.NomeMapa);
         } else if (ComecaCom(l, "IndCor=")) {
-            auto n = LeInteiro(resto(l, 7));
+            auto n = LeInteiro(resto(l, 7), kInteiroTabela);
             if (n) t.IndCor = Limita(*n, 0, MaxIndCor);
             aceita = n.has_value();
         } else if (ComecaCom(l, "NumClasses=")) {
-            auto n = LeInteiro(resto(l, 11));
+            auto n = LeInteiro(resto(l, 11), kInteiroTabela);
             if (n) {
                 t.NumClasses = Limita(*n, 0, MaxClasses);
                 t.SemClasses = false;
             }
             aceita = n.has_value();
         } else if (l.size() >= 5 && ComecaCom(l, "Cor") && l[3] >= '0' && l[3] <= '9' && l[4] == '=') {
-            auto n = LeInteiro(resto(l, 5));
+            auto n = LeInteiro(resto(l, 5), kInteiroTabela);
             if (n && *n >= 0 && *n <= 0xFFFFFFFFLL) t.Cor[static_cast<std::size_t>(l[3] - '0' + 1)] = static_cast<std::uint32_t>(*n);
             aceita = n.has_value();
         } else if (l.size() >= 8 && ComecaCom(l, "Classe") && l[6] >= '0' && l[6] <= '9' && l[7] == '=') {

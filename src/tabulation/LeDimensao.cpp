@@ -7,6 +7,7 @@
 #include "data/ValoresDBF.h"
 #include "platform/Arquivos.h"
 #include "platform/Mensagens.h"
+#include "platform/Inteiros.h"
 #include "platform/Numeros.h"
 
 #include <algorithm>
@@ -29,21 +30,6 @@ struct FalhaCarga {
 [[noreturn]] void Falha(std::string mensagem, bool jaMostrada = false) {
     ErroTabela = std::move(mensagem);
     throw FalhaCarga{jaMostrada};
-}
-
-// An integer written as an optional sign and decimal digits, nothing else.
-std::optional<std::int64_t> LeInteiro(std::string_view s) {
-    std::size_t i = 0;
-    bool negativo = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativo = s[i++] == '-';
-    if (i >= s.size()) return std::nullopt;
-    std::int64_t n = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return std::nullopt;
-        n = n * 10 + (s[i] - '0');
-        if (n > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    }
-    return negativo ? -n : n;
 }
 
 std::string SemComentario(std::string_view linha) {
@@ -180,9 +166,9 @@ TextoCNV LeTextoCNVOuFalha(const std::string& tabela) {
         i = f;
     }
     if (partes.size() < 2) Falha(tabela + ": Falta largura do codigo");
-    auto n = LeInteiro(partes[0]);
+    auto n = LeInteiro(partes[0], kInteiroPuro);
     if (!n || *n <= 0) Falha(tabela + ": Numero de categorias nao valido");
-    auto largura = LeInteiro(partes[1]);
+    auto largura = LeInteiro(partes[1], kInteiroPuro);
     if (!largura || *largura <= 0) Falha(tabela + ": Comprimento do codigo nao valido");
     TextoCNV t;
     t.Modo = *largura <= 4 ? 0 : 1;
@@ -254,10 +240,10 @@ void LeCNV(TDimensao& d, const std::string& tabela, std::int32_t maximo) {
         for (std::size_t c = 0; c < 7 && c < s.size(); ++c)
             if (s[c] == ' ') s[c] = '0';
         std::string textoK = s.size() > 3 ? s.substr(3, 4) : std::string();
-        auto k = LeInteiro(textoK);
+        auto k = LeInteiro(textoK, kInteiroPuro);
         if (!k || *k < 1 || *k > N)
             Falha(tabela + " : Indice nao valido na linha " + (k ? std::to_string(*k) : TiraBrancos(textoK)));
-        auto valor = LeInteiro(s.substr(0, 3));
+        auto valor = LeInteiro(s.substr(0, 3), kInteiroPuro);
         d.Valores[static_cast<std::size_t>(*k)] = valor ? static_cast<std::int32_t>(*valor) : -1;
         if (d.Modo != 0 && s.size() < 60 + w) Falha(tabela + " : Codigo nao valido na linha " + std::to_string(*k));
         if (d.Modo == 2) {
@@ -290,7 +276,7 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
     if (campoChave == 0) campoChave = 1;
     int campoRotulo = FieldDBF(tab, it.inicio);
     if (campoRotulo == 0) {
-        auto numero = LeInteiro(it.inicio);
+        auto numero = LeInteiro(it.inicio, kInteiroPuro);
         std::int64_t n = numero ? *numero : 1;
         if (n < 1 || n > tab.NumCampos)
             Falha(tabela + ": Campo do rotulo " + it.inicio + " nao existe na tabela (" +
@@ -383,7 +369,7 @@ bool LeDimensao(std::string_view linha, std::int32_t maximo, TDimensao& d) {
     d = TDimensao{};
     const Itens it = CortaEspecificacao(linha);
     try {
-        auto inicio = LeInteiro(it.inicio);
+        auto inicio = LeInteiro(it.inicio, kInteiroPuro);
         d.Inicio = inicio && *inicio >= 1 && *inicio <= 0xFFFF ? static_cast<std::uint16_t>(*inicio) : 1;
 
         if (it.tabela.empty()) Falha("Linha do DEF sem tabela de conversao: " + LinhaDoDEF(linha));

@@ -3,6 +3,7 @@
 
 #include "data/LeDBF32.h"
 #include "platform/Mensagens.h"
+#include "platform/Inteiros.h"
 #include "platform/Numeros.h"
 #include "platform/Texto.h"
 
@@ -20,24 +21,6 @@ std::function<void(const std::string&)> RegistraLogTabelas;
 namespace {
 
 bool ELetra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// An optional sign and plain decimal digits into n; false when there are no digits
-// or anything else.
-bool LeInteiro(std::string_view s, std::int64_t& n) {
-    bool negativo = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negativo = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return false;
-    n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        n = std::min<std::int64_t>(n * 10 + (c - '0'), 0xFFFFFF); // far above any table
-    }
-    if (negativo) n = -n;
-    return true;
-}
 
 } // namespace
 
@@ -124,13 +107,13 @@ std::uint16_t CodigoParaNumero(std::string& codigo) {
     }
     // A sign reads as part of the number ("+5" is 5, "-1" is -1); a sign anywhere
     // else is no number, and reads as '0' ("1-" is 10, "-" is 0).
-    std::int64_t n = 0;
-    if (!LeInteiro(codigo, n)) {
+    auto n = LeInteiro(codigo, kInteiroCodigo);
+    if (!n) {
         for (char& c : codigo)
             if (c < '0' || c > '9') c = '0';
-        if (!LeInteiro(codigo, n)) n = 0;
+        n = LeInteiro(codigo, kInteiroCodigo);
     }
-    const std::int64_t total = n + peso;
+    const std::int64_t total = n.value_or(0) + peso;
     // Numbers so large either way that 16 bits would wrap them back into a table.
     if (total >= CodigoForaDaTabela || total <= -0xFFFF) return CodigoForaDaTabela;
     // As a 16-bit value a negative number lies above every table ("-1" is 65535).

@@ -35,5 +35,14 @@ TEST(Texto, EntreAspasDobraSoAAspaQueEnvolve) {
     EXPECT_EQ(EntreAspasDobradas(""), "\"\"");
 }
 
+// Console and report columns: a short text is padded on the left, a long one is
+// never cut, and a width of nothing or less pads nothing.
+TEST(Texto, ADireitaPreencheSemCortar) {
+    EXPECT_EQ(ADireita("12", 5), "   12");
+    EXPECT_EQ(ADireita("12345", 3), "12345");
+    EXPECT_EQ(ADireita("", 2), "  ");
+    EXPECT_EQ(ADireita("7", -4), "7");
+}
+
 } // namespace
 } // namespace dorvan

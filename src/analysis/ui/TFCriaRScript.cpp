@@ -155,15 +155,7 @@ TFCriaRScript::TFCriaRScript(const Configuracao& cfg, std::function<void()> roda
     Salvar1 = arquivo->addAction(QStringLiteral("&Salvar"));
     Retorna1 = arquivo->addAction(QStringLiteral("&Retorna"));
     Editar1 = MainMenu1->addMenu(QStringLiteral("&Editar"));
-    Desfazer1 = Editar1->addAction(QStringLiteral("Desfazer"));
-    Desfazer1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    Refazer1 = Editar1->addAction(QStringLiteral("Refazer"));
-    Copiar1 = Editar1->addAction(QStringLiteral("Copiar"));
-    Copiar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    Cortar1 = Editar1->addAction(QStringLiteral("Cortar"));
-    Cortar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    Colar1 = Editar1->addAction(QStringLiteral("Colar"));
-    Colar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    AcrescentaEdicao(Editar1, QKeySequence());
     Editar1->addSeparator();
     CharparaEntity1 = Editar1->addAction(QStringLiteral("Char para &XML entity"));
     EntityToChar1 = Editar1->addAction(QStringLiteral("XML entity para &Char"));
@@ -228,11 +220,9 @@ TFCriaRScript::TFCriaRScript(const Configuracao& cfg, std::function<void()> roda
     layout->addWidget(SynEdit1, 1);
     layout->addWidget(StatusBar1);
 
-    busca_ = std::make_unique<BuscaNoEditor>(*SynEdit1, this, [](const std::string& texto) {
+    LigaEditor(*SynEdit1, this, Localizar1, Substituir1, [](const std::string& texto) {
         MensagensAtuais().Confirma("", MensagemNaoEncontrada(texto), {"&Sim"});
     });
-    FindDialog1 = busca_->Localizar;
-    ReplaceDialog1 = busca_->Substituir;
 
     connect(Abrir1, &QAction::triggered, this, &TFCriaRScript::Abrir1Click);
     connect(bAbrir, &QAction::triggered, this, &TFCriaRScript::Abrir1Click);
@@ -247,14 +237,7 @@ TFCriaRScript::TFCriaRScript(const Configuracao& cfg, std::function<void()> roda
     connect(SpeedButton1, &QAction::triggered, this, &TFCriaRScript::SpeedButton1Click);
     connect(CharparaEntity1, &QAction::triggered, this, &TFCriaRScript::CharparaEntity1Click);
     connect(EntityToChar1, &QAction::triggered, this, &TFCriaRScript::EntityToChar1Click);
-    connect(Localizar1, &QAction::triggered, this, &TFCriaRScript::Localizar1Click);
-    connect(Substituir1, &QAction::triggered, this, &TFCriaRScript::Substituir1Click);
     connect(Editar1, &QMenu::aboutToShow, this, &TFCriaRScript::Editar1Click);
-    connect(Desfazer1, &QAction::triggered, this, &TFCriaRScript::Desfazer1Click);
-    connect(Refazer1, &QAction::triggered, this, &TFCriaRScript::Refazer1Click);
-    connect(Copiar1, &QAction::triggered, this, &TFCriaRScript::Copiar1Click);
-    connect(Cortar1, &QAction::triggered, this, &TFCriaRScript::Cortar1Click);
-    connect(Colar1, &QAction::triggered, this, &TFCriaRScript::Colar1Click);
     connect(Ajuda1, &QAction::triggered, this, &TFCriaRScript::Ajuda1Click);
     connect(SynEdit1, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { SynEdit1StatusChange(); });
     connect(SynEdit1, &QsciScintilla::modificationChanged, this, [this](bool) { SynEdit1StatusChange(); });
@@ -383,24 +366,9 @@ void TFCriaRScript::SynEdit1StatusChange() {
     Painel[2]->setText(ParaQString(TextoModoInsercao(!SynEdit1->overwriteMode())));
 }
 
-// ---- find and replace ----
-
-void TFCriaRScript::Localizar1Click() { busca_->MostraLocalizar(); }
-void TFCriaRScript::Substituir1Click() { busca_->MostraSubstituir(); }
-bool TFCriaRScript::Localiza(const DialogoBusca& d, bool avisa) { return busca_->Localiza(d, avisa); }
-void TFCriaRScript::FindDialog1Find() { Localiza(*FindDialog1, true); }
-void TFCriaRScript::ReplaceDialog1Find() { Localiza(*ReplaceDialog1, true); }
-void TFCriaRScript::ReplaceDialog1Replace() { busca_->SubstituiSelecao(); }
-
 // ---- edit menu ----
 
 void TFCriaRScript::Editar1Click() { HabilitaMenuEditar(*SynEdit1, Desfazer1, Refazer1, {Cortar1, Copiar1}, Colar1); }
-
-void TFCriaRScript::Desfazer1Click() { SynEdit1->undo(); }
-void TFCriaRScript::Refazer1Click() { SynEdit1->redo(); }
-void TFCriaRScript::Copiar1Click() { SynEdit1->copy(); }
-void TFCriaRScript::Cortar1Click() { SynEdit1->cut(); }
-void TFCriaRScript::Colar1Click() { SynEdit1->paste(); }
 
 void TFCriaRScript::Ajuda1Click() { ExploreWeb(PaginaAjudaR(cfg_.DirR)); }
 

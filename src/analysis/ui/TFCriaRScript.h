@@ -42,7 +42,7 @@ public:
 };
 
 // Find and replace box of the editor (the replace box shows its extra parts).
-class TFCriaRScript : public QDialog {
+class TFCriaRScript : public QDialog, public QuadroEditor {
 public:
     // Folders come from cfg as they stand at each use: the library (DirRX), R (DirR),
     // the program's. rodaEsquema runs the scheme written as "tmp.rx" in the library
@@ -60,17 +60,7 @@ public:
     void EntityToChar1Click();
     void SpeedButton1Click(); // the XML highlighter
     void SynEdit1StatusChange();
-    void Localizar1Click();
-    void FindDialog1Find();
-    void Substituir1Click();
-    void ReplaceDialog1Find();
-    void ReplaceDialog1Replace();
     void Editar1Click();
-    void Desfazer1Click();
-    void Refazer1Click();
-    void Copiar1Click();
-    void Cortar1Click();
-    void Colar1Click();
     void Ajuda1Click();
 
     // ---- used by the handlers and by tests ----
@@ -96,22 +86,17 @@ public:
     QAction *bAbrir, *bNovo, *bSalvar, *bExecuta, *bRetorna, *SpeedButton1;
     QAction *Abrir1, *Novoscript1, *Salvar1, *Retorna1;
     QMenu* Editar1;
-    QAction *Desfazer1, *Refazer1, *Copiar1, *Cortar1, *Colar1, *CharparaEntity1, *EntityToChar1, *Localizar1,
-        *Substituir1, *Executa1, *Ajuda1;
+    QAction *CharparaEntity1, *EntityToChar1, *Localizar1, *Substituir1, *Executa1, *Ajuda1;
     QsciScintilla* SynEdit1;
     RealceEsquemaR* SynGeneralSyn1;
     QsciLexerXML* SynXMLSyn1;
     QStatusBar* StatusBar1;
     QLabel* Painel[3];
-    DialogoBusca* FindDialog1;
-    DialogoBusca* ReplaceDialog1;
     // The file names the dialogs start with.
     std::string NomeAbrir, NomeSalvar;
 
 private:
     void PosicionaCursor();
-    bool Localiza(const DialogoBusca& d, bool avisa);
-    std::unique_ptr<BuscaNoEditor> busca_;
     const Configuracao& cfg_;
     const std::function<void()> rodaEsquema_;
     void Converte(bool paraEntidades);

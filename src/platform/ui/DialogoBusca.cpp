@@ -2,15 +2,18 @@
 
 #include "platform/Texto1252.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <utility>
 
 namespace dorvan {
 
@@ -167,5 +170,49 @@ void HabilitaMenuEditar(QsciScintilla& editor, QAction* desfazer, QAction* refaz
     const QClipboard* cb = QApplication::clipboard();
     colar->setEnabled(cb && !cb->text().isEmpty());
 }
+
+QuadroEditor::QuadroEditor() = default;
+QuadroEditor::~QuadroEditor() = default;
+
+void QuadroEditor::AcrescentaEdicao(QMenu* editar, const QKeySequence& atalhoRefazer) {
+    Desfazer1 = editar->addAction(QStringLiteral("Desfazer"));
+    Desfazer1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    Refazer1 = editar->addAction(QStringLiteral("Refazer"));
+    Refazer1->setShortcut(atalhoRefazer);
+    Copiar1 = editar->addAction(QStringLiteral("Copiar"));
+    Copiar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    Cortar1 = editar->addAction(QStringLiteral("Cortar"));
+    Cortar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    Colar1 = editar->addAction(QStringLiteral("Colar"));
+    Colar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+}
+
+void QuadroEditor::LigaEditor(QsciScintilla& editor, QWidget* pai, QAction* localizar, QAction* substituir,
+                              std::function<void(const std::string&)> naoEncontrada) {
+    editor_ = &editor;
+    busca_ = std::make_unique<BuscaNoEditor>(editor, pai, std::move(naoEncontrada));
+    FindDialog1 = busca_->Localizar;
+    ReplaceDialog1 = busca_->Substituir;
+    const std::pair<QAction*, void (QuadroEditor::*)()> comandos[] = {
+        {Desfazer1, &QuadroEditor::Desfazer1Click}, {Refazer1, &QuadroEditor::Refazer1Click},
+        {Copiar1, &QuadroEditor::Copiar1Click},     {Cortar1, &QuadroEditor::Cortar1Click},
+        {Colar1, &QuadroEditor::Colar1Click},       {localizar, &QuadroEditor::Localizar1Click},
+        {substituir, &QuadroEditor::Substituir1Click}};
+    for (const auto& [acao, comando] : comandos)
+        QObject::connect(acao, &QAction::triggered, pai, [this, comando] { (this->*comando)(); });
+}
+
+void QuadroEditor::Desfazer1Click() { editor_->undo(); }
+void QuadroEditor::Refazer1Click() { editor_->redo(); }
+void QuadroEditor::Copiar1Click() { editor_->copy(); }
+void QuadroEditor::Cortar1Click() { editor_->cut(); }
+void QuadroEditor::Colar1Click() { editor_->paste(); }
+
+void QuadroEditor::Localizar1Click() { busca_->MostraLocalizar(); }
+void QuadroEditor::Substituir1Click() { busca_->MostraSubstituir(); }
+bool QuadroEditor::Localiza(const DialogoBusca& d, bool avisa) { return busca_->Localiza(d, avisa); }
+void QuadroEditor::FindDialog1Find() { Localiza(*FindDialog1, true); }
+void QuadroEditor::ReplaceDialog1Find() { Localiza(*ReplaceDialog1, true); }
+void QuadroEditor::ReplaceDialog1Replace() { busca_->SubstituiSelecao(); }
 
 } // namespace dorvan

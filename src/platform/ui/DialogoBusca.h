@@ -5,11 +5,14 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QKeySequence>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 class QAction;
+class QMenu;
 
 class QsciScintilla;
 
@@ -67,5 +70,42 @@ private:
 // need a selection by whether there is one, paste by whether the clipboard has text.
 void HabilitaMenuEditar(QsciScintilla& editor, QAction* desfazer, QAction* refazer,
                         std::initializer_list<QAction*> comSelecao, QAction* colar);
+
+// The frame both text editor windows share: the editor commands of their "Editar"
+// menu and their find and replace boxes, all on one editor. The window builds its
+// menu with AcrescentaEdicao, then gives its editor to LigaEditor.
+class QuadroEditor {
+public:
+    void Desfazer1Click();
+    void Refazer1Click();
+    void Copiar1Click();
+    void Cortar1Click();
+    void Colar1Click();
+    void Localizar1Click();
+    void Substituir1Click();
+    void FindDialog1Find();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace();
+
+    QAction *Desfazer1 = nullptr, *Refazer1 = nullptr, *Copiar1 = nullptr, *Cortar1 = nullptr, *Colar1 = nullptr;
+    DialogoBusca* FindDialog1 = nullptr;
+    DialogoBusca* ReplaceDialog1 = nullptr;
+
+protected:
+    QuadroEditor();
+    ~QuadroEditor();
+    // Appends "Desfazer", "Refazer", "Copiar", "Cortar" and "Colar" (Ctrl+Z, the
+    // given keys, Ctrl+C, Ctrl+X, Ctrl+V) to the menu.
+    void AcrescentaEdicao(QMenu* editar, const QKeySequence& atalhoRefazer);
+    // Makes the find and replace boxes over `pai` for `editor` (see BuscaNoEditor) and
+    // wires the menu's commands and the window's find and replace actions to them.
+    void LigaEditor(QsciScintilla& editor, QWidget* pai, QAction* localizar, QAction* substituir,
+                    std::function<void(const std::string&)> naoEncontrada);
+
+private:
+    bool Localiza(const DialogoBusca& d, bool avisa);
+    QsciScintilla* editor_ = nullptr;
+    std::unique_ptr<BuscaNoEditor> busca_;
+};
 
 } // namespace dorvan

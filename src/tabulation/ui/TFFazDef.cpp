@@ -193,16 +193,7 @@ TFFazDef::TFFazDef(QWidget* pai) : QDialog(pai) {
     Retornar1 = arquivo->addAction(QStringLiteral("&Retornar"));
     Editar1 = MainMenu1->addMenu(QStringLiteral("&Editar"));
     Editar1->setObjectName(QStringLiteral("Editar1"));
-    Desfazer1 = Editar1->addAction(QStringLiteral("Desfazer"));
-    Desfazer1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    Refazer1 = Editar1->addAction(QStringLiteral("Refazer"));
-    Refazer1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-    Copiar1 = Editar1->addAction(QStringLiteral("Copiar"));
-    Copiar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    Cortar1 = Editar1->addAction(QStringLiteral("Cortar"));
-    Cortar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    Colar1 = Editar1->addAction(QStringLiteral("Colar"));
-    Colar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    AcrescentaEdicao(Editar1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     Localizar1 = Editar1->addAction(QStringLiteral("Localizar"));
     Localizar1->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     Substituir1 = Editar1->addAction(QStringLiteral("Substituir"));
@@ -293,10 +284,8 @@ TFFazDef::TFFazDef(QWidget* pai) : QDialog(pai) {
     Painel[0]->setMinimumWidth(80);
     Painel[1]->setMinimumWidth(100);
 
-    busca_ = std::make_unique<BuscaNoEditor>(
-        *Memo1, this, [](const std::string& texto) { MensagensAtuais().Mostra(MensagemNaoEncontrada(texto)); });
-    FindDialog1 = busca_->Localizar;
-    ReplaceDialog1 = busca_->Substituir;
+    LigaEditor(*Memo1, this, Localizar1, Substituir1,
+               [](const std::string& texto) { MensagensAtuais().Mostra(MensagemNaoEncontrada(texto)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MainMenu1);
@@ -332,13 +321,6 @@ TFFazDef::TFFazDef(QWidget* pai) : QDialog(pai) {
     connect(VariosCodigos1, &QAction::triggered, this, &TFFazDef::bCompactaClick);
     connect(bExpande, &QAction::triggered, this, &TFFazDef::bExpandeClick);
     connect(UmCodigo1, &QAction::triggered, this, &TFFazDef::bExpandeClick);
-    connect(Desfazer1, &QAction::triggered, this, &TFFazDef::Desfazer1Click);
-    connect(Refazer1, &QAction::triggered, this, &TFFazDef::Refazer1Click);
-    connect(Copiar1, &QAction::triggered, this, &TFFazDef::Copiar1Click);
-    connect(Cortar1, &QAction::triggered, this, &TFFazDef::Cortar1Click);
-    connect(Colar1, &QAction::triggered, this, &TFFazDef::Colar1Click);
-    connect(Localizar1, &QAction::triggered, this, &TFFazDef::Localizar1Click);
-    connect(Substituir1, &QAction::triggered, this, &TFFazDef::Substituir1Click);
     connect(Selecionartudo1, &QAction::triggered, this, &TFFazDef::Selecionartudo1Click);
     connect(Maiusculas1, &QAction::triggered, this, &TFFazDef::Maiusculas1Click);
     connect(Minusculas1, &QAction::triggered, this, &TFFazDef::Minusculas1Click);
@@ -780,26 +762,12 @@ void TFFazDef::MostraEspacos1Click() {
     Memo1->setWhitespaceVisibility(MostraEspacos1->isChecked() ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
 }
 
-// ---- find and replace ----
-
-void TFFazDef::Localizar1Click() { busca_->MostraLocalizar(); }
-void TFFazDef::Substituir1Click() { busca_->MostraSubstituir(); }
-bool TFFazDef::Localiza(const DialogoBusca& d, bool avisa) { return busca_->Localiza(d, avisa); }
-void TFFazDef::FindDialog1Find() { Localiza(*FindDialog1, true); }
-void TFFazDef::ReplaceDialog1Find() { Localiza(*ReplaceDialog1, true); }
-void TFFazDef::ReplaceDialog1Replace() { busca_->SubstituiSelecao(); }
-
 // ---- edit menu ----
 
 void TFFazDef::Editar1Click() {
     HabilitaMenuEditar(*Memo1, Desfazer1, Refazer1, {Cortar1, Copiar1, Maiusculas1, Minusculas1, Proprio1}, Colar1);
 }
 
-void TFFazDef::Desfazer1Click() { Memo1->undo(); }
-void TFFazDef::Refazer1Click() { Memo1->redo(); }
-void TFFazDef::Copiar1Click() { Memo1->copy(); }
-void TFFazDef::Cortar1Click() { Memo1->cut(); }
-void TFFazDef::Colar1Click() { Memo1->paste(); }
 void TFFazDef::Selecionartudo1Click() { Memo1->selectAll(true); }
 
 void TFFazDef::Ajuda1Click() { ExploreWeb(ConfiguracaoAtual().DirPrograma + "DEFCNV.htm"); }

@@ -46,7 +46,7 @@ protected:
 
 // The find and replace box (one class for both; the replace box shows its extra parts).
 
-class TFFazDef : public QDialog {
+class TFFazDef : public QDialog, public QuadroEditor {
 public:
     explicit TFFazDef(QWidget* pai = nullptr);
     ~TFFazDef() override;
@@ -73,17 +73,7 @@ public:
     void SaveDialog1TypeChange(int filtro);
     void SelecaoPorColunas1Click();
     void MostraEspacos1Click();
-    void Localizar1Click();
-    void FindDialog1Find();
-    void Substituir1Click();
-    void ReplaceDialog1Find();
-    void ReplaceDialog1Replace();
     void Editar1Click();
-    void Desfazer1Click();
-    void Refazer1Click();
-    void Copiar1Click();
-    void Cortar1Click();
-    void Colar1Click();
     void Selecionartudo1Click();
     void Maiusculas1Click();
     void Minusculas1Click();
@@ -114,8 +104,7 @@ public:
         *bCompacta, *bExpande, *Sair;
     QMenu* Editar1;
     QAction *Abrir1, *Salvar1, *Imprimir1, *Retornar1;
-    QAction *Desfazer1, *Refazer1, *Copiar1, *Cortar1, *Colar1, *Localizar1, *Substituir1, *Selecionartudo1,
-        *Maiusculas1, *Minusculas1, *Proprio1, *ConverteAcentuacao1;
+    QAction *Localizar1, *Substituir1, *Selecionartudo1, *Maiusculas1, *Minusculas1, *Proprio1, *ConverteAcentuacao1;
     QAction *MostraEspacos1, *SelecaoPorColunas1;
     QAction *GeraDEF1, *GeraCNV1, *InverteSelecao1, *NumeraCNV1, *UmCodigo1, *VariosCodigos1, *Ajuda1;
     QWidget* Panel1;
@@ -130,8 +119,6 @@ public:
     EditorDefCnv* Memo1;
     QStatusBar* StatusBar1;
     QLabel* Painel[3];
-    DialogoBusca* FindDialog1;
-    DialogoBusca* ReplaceDialog1;
 
     // Sets the fixed-pitch font of the editor and the ruler.
     void DefineFonte(const QString& fonte);
@@ -142,8 +129,6 @@ protected:
 private:
     void Habilita(std::initializer_list<QAction*> acoes, bool sim);
     void CarregaTexto(const QString& caminho);
-    bool Localiza(const DialogoBusca& d, bool avisa);
-    std::unique_ptr<BuscaNoEditor> busca_;
     void TrocaSelecao(const std::function<std::string(std::string_view)>& f);
     void AplicaLinhas(const std::function<void(std::vector<std::string>&)>& f);
     std::vector<std::string> CamposMarcados() const;

@@ -1,7 +1,10 @@
 #pragma once
-// Numbers as the data files store them: little-endian in DBF and DBC headers and in
-// the binary fields of the later DBF versions, big-endian in FoxPro memo files.
+// Numbers as the files store them: little-endian in DBF and DBC headers, in the
+// binary fields of the later DBF versions and in the compound file and the workbook
+// inside it, big-endian in FoxPro memo files.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace dorvan {
 
@@ -43,5 +46,11 @@ inline void Poe32(void* destino, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
+
+// The same at a position of a byte string.
+inline std::uint16_t Le16(std::string_view s, std::size_t pos) { return Le16(s.data() + pos); }
+inline std::uint32_t Le32(std::string_view s, std::size_t pos) { return Le32(s.data() + pos); }
+inline void Poe16(std::string& s, std::size_t pos, std::uint16_t v) { Poe16(s.data() + pos, v); }
+inline void Poe32(std::string& s, std::size_t pos, std::uint32_t v) { Poe32(s.data() + pos, v); }
 
 } // namespace dorvan
