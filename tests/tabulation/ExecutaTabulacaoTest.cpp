@@ -184,7 +184,10 @@ TEST_F(TabulacaoTeste, SelectionsCombineWithAndAndAreLogged) {
     EXPECT_EQ(Linhas(), (Linhas_{"UF;Freq\xFC\xEAncia", "33 Rio de Janeiro;0", "35 Sao Paulo;2", "Total;2"}));
     EXPECT_EQ(t.TamCodigo, 2);
     EXPECT_TRUE(t.MostraCodigo);
-    EXPECT_EQ(t.NomeMapa, "/mapas/brasil.map");
+    // The map beside the DEF, named with its folder: found whatever the current folder
+    // is when the map is opened.
+    EXPECT_EQ(t.NomeMapa, def.PastaDEF + "brasil.map");
+    EXPECT_EQ(t.NomeMapa.front(), '/');
     Linhas_ l = LogSemTempo();
     EXPECT_EQ(Linhas_(l.begin() + 4, l.begin() + 8),
               (Linhas_{"[Sele\xE7\xF5" "es_ativas]", "Sexo: Feminino", "Faixa etaria: 20-59,60+", "[Arquivos]"}));
