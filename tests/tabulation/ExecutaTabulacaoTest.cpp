@@ -916,8 +916,8 @@ TEST_F(TabulacaoTeste, ARowLineWithoutATableNamesTheDefLine) {
     const struct {
         const char* titulo; // as the row list shows it
         const char* mensagem;
-    } casos[] = {{"", "Linha do DEF sem tabela de conversao: LSemVirgula"},
-                 {"Vazio", "Linha do DEF sem tabela de conversao: Vazio,RACA"}};
+    } casos[] = {{"", "Linha do DEF sem tabela de convers\xE3o: LSemVirgula"},
+                 {"Vazio", "Linha do DEF sem tabela de convers\xE3o: Vazio,RACA"}};
     for (const auto& c : casos) {
         op.Linha = Item(def.ListLinha, c.titulo);
         msgs.Limpa();
