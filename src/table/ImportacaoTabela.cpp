@@ -188,9 +188,10 @@ std::int32_t IncluiTextoTabela(TabelaResultados& t, const TIndice& chaves, std::
     std::size_t i = 0;
     while (i < linhas.size() && linhas[i].find(sep) == std::string::npos) ++i;
     if (i >= linhas.size()) return 0;
-    const auto numNovas = ColunasPreenchidas(
-        QuebraLinhas(texto), i, sep, t.CapLinhas(),
-        static_cast<std::int32_t>(std::min<long long>(quantas, static_cast<long long>(MaxColunas - t.NumColunas()))));
+    // Counted past the room the table has left only to tell the user what was left out.
+    const auto noTexto = ColunasPreenchidas(QuebraLinhas(texto), i, sep, t.CapLinhas(),
+                                            static_cast<std::int32_t>(std::min<long long>(quantas, INT32_MAX)));
+    const auto numNovas = std::min(noTexto, MaxColunas - t.NumColunas());
     if (!CabeNaMemoria(t.CapLinhas(), static_cast<std::int64_t>(t.NumColunas()) + numNovas)) {
         MensagensAtuais().Mostra(MensagemNaoCabe(nome, t.CapLinhas(), static_cast<std::int64_t>(t.NumColunas()) + numNovas));
         return 0;
@@ -206,6 +207,7 @@ std::int32_t IncluiTextoTabela(TabelaResultados& t, const TIndice& chaves, std::
         }
     }
     const std::int32_t adicionadas = t.NumColunas() - primeira + 1;
+    if (noTexto > adicionadas) MensagensAtuais().Mostra(MensagemColunasDemais(nome, noTexto, adicionadas));
     ++i;
 
     // The last line of the table labelled "Total" is its totals line, as the reader has it.
@@ -436,6 +438,7 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
     }
 
     const LeitorCamposDBF leitor(h, dbfComCP850);
+    std::vector<NaoNumericos> naoNumericos(campos.size());
     long long rejeitados = 0, vistos = 0;
     bool ok = false;
     try {
@@ -451,8 +454,10 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
                     return;
                 }
                 for (std::size_t j = 0; j < campos.size(); ++j) {
-                    const double v = LePrefixoNumerico(leitor.Texto(d.RegistroAtual, campos[j]));
-                    if (std::isfinite(v)) t.Dado(primeira + static_cast<std::int32_t>(j), r) += v;
+                    // Read as "Abrir tabela" reads a DBF: a number field holding no number adds 0, counted.
+                    const std::optional<double> v = NumeroDoCampoDBF(leitor, d.RegistroAtual, campos[j]);
+                    if (!v) ContaNaoNumerico(naoNumericos[j], vistos);
+                    t.Dado(primeira + static_cast<std::int32_t>(j), r) += v.value_or(0);
                 }
             },
             true);
@@ -470,6 +475,10 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
         AjustaLargura(t.Coluna(c));
     }
     if (rejeitados > 0) MensagensAtuais().Mostra(" Registros rejeitados = " + std::to_string(rejeitados));
+    std::vector<std::pair<std::string, NaoNumericos>> avisos;
+    for (std::size_t j = 0; j < campos.size(); ++j)
+        if (naoNumericos[j].quantos > 0) avisos.emplace_back(h.Campo(campos[j]).Nome, naoNumericos[j]);
+    if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
     t.Modificada = true;
     return true;
 }

@@ -6,6 +6,7 @@
 //
 // Text is 1252; file names are the system's own (UTF-8). The run log lives beside
 // the table, so readers and writers take it as a list of lines.
+#include "data/ValoresDBF.h"
 #include "table/TabelaResultados.h"
 
 #include <functional>
@@ -111,6 +112,16 @@ struct NaoNumericos {
 std::string TextoNaoNumericos(const std::string& arquivo,
                               const std::vector<std::pair<std::string, NaoNumericos>>& campos);
 
+// The number a table's cell takes from field i (1-based) of a DBF record, by the rule
+// above: a number field's value, 0 when blank, nullopt when it holds no number (the
+// caller counts it and reads 0); any other field's whole trimmed text when it is one
+// number, else 0.
+std::optional<double> NumeroDoCampoDBF(const LeitorCamposDBF& leitor, const char* registro, int i);
+// Counts a value that NumeroDoCampoDBF found no number, in record r.
+inline void ContaNaoNumerico(NaoNumericos& n, std::int64_t r) {
+    if (n.quantos++ == 0) n.primeiro = r;
+}
+
 // The value columns a separated table really fills: the last one that has a title
 // in the header line linhas[cabecalho] or a non-blank field in one of the next
 // maxLinhas lines holding sep, at most maxColunas. A trailing run of untitled,
@@ -120,8 +131,9 @@ std::int32_t ColunasPreenchidas(const std::vector<std::string_view>& linhas, std
                                 long long maxLinhas, std::int32_t maxColunas,
                                 AspasInternas aspas = AspasInternas::Nenhuma);
 
-// What the user is told when a text table has more value columns than a table holds.
-std::string MensagemColunasDemais(const std::string& nome, long long colunas);
+// What the user is told when a text table has more value columns than a table holds
+// (or than the open table has room for): how many it has, and how many were read.
+std::string MensagemColunasDemais(const std::string& nome, long long colunas, long long lidas);
 
 // What the user is told when a table read from nome would not fit in memory.
 std::string MensagemNaoCabe(const std::string& nome, long long linhas, long long colunas);

@@ -267,6 +267,8 @@ void AbreDBF(dbfRecord& h, const std::string& nome) {
     // OpenDBF has shown why; the loader only records that it failed.
     if (h.Estado == 0) Falha(nome + ": Tabela de conversao nao pode ser aberta", true);
     if (h.NumCampos < 1) Falha(nome + ": Tabela de conversao sem campos");
+    // A copy cut off would leave codes unclassified without a word.
+    if (DBFIncompleto(h)) Falha(nome + ": " + MotivoDBFIncompleto(h));
 }
 
 void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::int32_t maximo) {
@@ -372,7 +374,7 @@ bool LeDimensao(std::string_view linha, std::int32_t maximo, TDimensao& d) {
         auto inicio = LeInteiro(it.inicio, kInteiroPuro);
         d.Inicio = inicio && *inicio >= 1 && *inicio <= 0xFFFF ? static_cast<std::uint16_t>(*inicio) : 1;
 
-        if (it.tabela.empty()) Falha("Linha do DEF sem tabela de conversao: " + LinhaDoDEF(linha));
+        if (it.tabela.empty()) Falha("Linha do DEF sem tabela de convers\xE3o: " + LinhaDoDEF(linha));
         std::string tabela = AchaArquivo(it.tabela);
         if (tabela.empty()) Falha(it.tabela + ": Tabela de conversao nao encontrada");
         std::string extensao = MaiusculasAscii(fs::path(tabela).extension().string());

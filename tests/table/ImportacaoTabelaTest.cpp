@@ -187,6 +187,38 @@ TEST_F(Importacao, ManyRejectedRowsAreNamedOnlyFirstThenCounted) {
     EXPECT_EQ(msgs.Textos().back(), "Rejeitados 50 registros");
 }
 
+// Columns past the room the open table has left are not added silently: the user
+// is told how many value columns the text has and how many were taken.
+TEST_F(Importacao, ColumnsPastTheRoomLeftAreSaid) {
+    for (const int colunas : {MaxColunas - 2, MaxColunas + 3}) {
+        TabelaResultados t = teste::MontaTabela({"A", "B"}, {{"x", {1, 2}}, {"y", {3, 4}}});
+        TIndice chaves;
+        CriaIndice(chaves, 10);
+        InsereIndice(chaves, "A", 1);
+        InsereIndice(chaves, "B", 2);
+        std::string texto = "L", a = "A", b = "B";
+        for (int c = 1; c <= colunas; ++c) {
+            texto += ";C" + std::to_string(c);
+            a += ";" + std::to_string(c);
+            b += ";1";
+        }
+        texto += "\n" + a + "\n" + b + "\n";
+        msgs.Limpa();
+        EXPECT_EQ(IncluiTextoTabela(t, chaves, texto, "/dados/larga.csv", ','), MaxColunas - 2);
+        ASSERT_EQ(t.NumColunas(), MaxColunas);
+        EXPECT_EQ(t.NomeColuna(MaxColunas), "C" + std::to_string(MaxColunas - 2));
+        if (colunas == MaxColunas - 2) {
+            EXPECT_TRUE(msgs.Textos().empty());
+            continue;
+        }
+        ASSERT_EQ(msgs.Textos().size(), 1u);
+        const std::string m = msgs.Textos()[0];
+        EXPECT_NE(m.find("/dados/larga.csv"), std::string::npos) << m;
+        EXPECT_NE(m.find(std::to_string(colunas) + " colunas"), std::string::npos) << m;
+        EXPECT_NE(m.find(std::to_string(MaxColunas - 2)), std::string::npos) << m;
+    }
+}
+
 TEST_F(Importacao, TextWithoutSeparatorAddsNothing) {
     TabelaResultados t = teste::MontaTabela({"A"}, {});
     TIndice chaves;
@@ -301,6 +333,25 @@ TEST_F(Importacao, DBFKeysInTheDOSCodePageAreConverted) {
         "dos.dbf", teste::MontaDBF({{"NOME", 'C', 9}, {"N", 'N', 3}}, {"S\xC6o Jos\x82  2"}, {.idioma = 2}));
     ASSERT_TRUE(IncluiCamposDBF(t, dbf, Escolhe({1}), Marca({2}), false));
     EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{2, 0}));
+}
+
+// Fields summed into a table follow "Abrir tabela": overflow asterisks in a number
+// field add nothing and the user is told which fields held how many, from the first
+// record; a text field adds a number only when its whole text is one.
+TEST_F(Importacao, DBFFieldsThatHoldNoNumberAreToldAndATextMustBeWhollyANumber) {
+    TabelaResultados t = teste::MontaTabela({"110001", "120002"}, {});
+    const std::string dbf = pasta.Grava(
+        "asteriscos.dbf", teste::MontaDBF({{"COD", 'C', 6}, {"QTD", 'N', 5}, {"TAXA", 'N', 6, 2}, {"DATA", 'C', 10}},
+                                          {"110001   10  1.502013/01/18", "120002*****  2.25 42       ",
+                                           "110001    7******          ", "120002*****  0.75-1.5      ",
+                                           "990000***********abc       "}));
+    ASSERT_TRUE(IncluiCamposDBF(t, dbf, Escolhe({1}), Marca({2, 3, 4}), false));
+    EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{17, 0}));
+    EXPECT_EQ(teste::Valores(t, 2), (std::vector<double>{1.5, 3}));
+    EXPECT_EQ(teste::Valores(t, 3), (std::vector<double>{0, 40.5}));
+    // The record of another code is rejected: its values are not read.
+    EXPECT_EQ(msgs.Textos(), (std::vector<std::string>{" Registros rejeitados = 1",
+                                                        TextoNaoNumericos(dbf, {{"QTD", {2, 2}}, {"TAXA", {1, 3}}})}));
 }
 
 TEST_F(Importacao, DBFWithNothingMarkedOrNoKeyAddsNothing) {
