@@ -97,8 +97,9 @@ void ImprimeCamadaDBF(const VistaMapa& v, std::int32_t deslocaX, const CamadaDoM
         const double x = NumeroDaCamada(leitor.Texto(reg, lon)).value_or(0);
         std::int32_t r = 3 * c.LarguraCamada;
         if (raio > 0)
-            r = std::clamp(static_cast<std::int32_t>(std::lround(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio))))),
-                           0, 100000);
+            r = std::clamp(
+                static_cast<std::int32_t>(std::lround(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio))))), 0,
+                100000);
         PontoTela p = GeoParaTela(v, x, y);
         p.X += deslocaX;
         f.Raio = r;

@@ -45,16 +45,15 @@ std::string Pontos(PastaTemporaria& pasta) {
     o.versao = 0x30;
     o.idioma = 2;
     const std::string nome = std::string("Pra\x87") + "a S\xC6o Jo\xC6o  ";
-    return pasta.Grava("pontos.dbf",
-                       MontaDBF({{"LATITUDE", 'B', 8},
-                                 {"LONGITUDE", 'B', 8},
-                                 {"RAIO", 'I', 4},
-                                 {"NOME", 'C', 16},
-                                 {"VISTO", 'T', 8},
-                                 {"_NullFlags", '0', 1}},
-                                {BytesDuplo(50) + BytesDuplo(10) + Bytes32(12) + nome +
-                                     Bytes32(2460000) + Bytes32(3723000) + std::string(1, '\0')},
-                                o));
+    return pasta.Grava("pontos.dbf", MontaDBF({{"LATITUDE", 'B', 8},
+                                               {"LONGITUDE", 'B', 8},
+                                               {"RAIO", 'I', 4},
+                                               {"NOME", 'C', 16},
+                                               {"VISTO", 'T', 8},
+                                               {"_NullFlags", '0', 1}},
+                                              {BytesDuplo(50) + BytesDuplo(10) + Bytes32(12) + nome + Bytes32(2460000) +
+                                               Bytes32(3723000) + std::string(1, '\0')},
+                                              o));
 }
 
 TEST(CamposDeOutrosProgramas, LayerPointNamesAndPrintedMarksReadTheValuesTheFileHolds) {
@@ -82,15 +81,17 @@ TEST(CamposDeOutrosProgramas, LayerPointNamesAndPrintedMarksReadTheValuesTheFile
 
     // The picked point's fields as dbfread gives them (the system field is no field).
     std::string saida;
-    ASSERT_EQ(teste::Executa("/usr/bin/python3 -c \"import dbfread,sys\n"
-                             "sys.stdout.reconfigure(encoding='cp1252')\n"
-                             "for r in dbfread.DBF('" +
-                                 arquivo +
-                                 "', encoding='cp850', ignore_missing_memofile=True):\n"
-                                 " for k, v in r.items():\n"
-                                 "  if k != '_NullFlags': print(k.lower() + ': ' + ('%g' % v if isinstance(v, float) else str(v)))\"",
-                             &saida),
-              0)
+    ASSERT_EQ(
+        teste::Executa(
+            "/usr/bin/python3 -c \"import dbfread,sys\n"
+            "sys.stdout.reconfigure(encoding='cp1252')\n"
+            "for r in dbfread.DBF('" +
+                arquivo +
+                "', encoding='cp850', ignore_missing_memofile=True):\n"
+                " for k, v in r.items():\n"
+                "  if k != '_NullFlags': print(k.lower() + ': ' + ('%g' % v if isinstance(v, float) else str(v)))\"",
+            &saida),
+        0)
         << saida;
     EXPECT_EQ(InformacaoDoPonto(arquivo, 1, false), "pontos.dbf\n======\n" + saida.substr(0, saida.size() - 1));
 }
@@ -105,16 +106,16 @@ TEST(CamposDeOutrosProgramas, FlowArrowsAndTheirCountReadIntegerFields) {
                Bytes32(static_cast<std::uint32_t>(tipo)) + Bytes32(static_cast<std::uint32_t>(fluxo)) +
                Bytes32(static_cast<std::uint32_t>(tot1)) + Bytes32(static_cast<std::uint32_t>(dist));
     };
-    const std::string arquivo = pasta.Grava(
-        "fluxo.dbf", MontaDBF({{"X1", 'I', 4},
-                               {"Y1", 'I', 4},
-                               {"X2", 'I', 4},
-                               {"Y2", 'I', 4},
-                               {"TIPO", 'I', 4},
-                               {"FLUXO", 'I', 4},
-                               {"TOT1", 'I', 4},
-                               {"DISTANCIA", 'I', 4}},
-                              {r(0, 0, 50, 50, 1, 30, 100, 10), r(10, 10, 50, 50, 2, 5, 100, 10)}, o));
+    const std::string arquivo =
+        pasta.Grava("fluxo.dbf", MontaDBF({{"X1", 'I', 4},
+                                           {"Y1", 'I', 4},
+                                           {"X2", 'I', 4},
+                                           {"Y2", 'I', 4},
+                                           {"TIPO", 'I', 4},
+                                           {"FLUXO", 'I', 4},
+                                           {"TOT1", 'I', 4},
+                                           {"DISTANCIA", 'I', 4}},
+                                          {r(0, 0, 50, 50, 1, 30, 100, 10), r(10, 10, 50, 50, 2, 5, 100, 10)}, o));
     ConfiguracaoSetas cfg;
     cfg.MostraSetas = true;
     cfg.ArquivoFluxo = arquivo;
