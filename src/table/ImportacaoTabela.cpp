@@ -188,9 +188,10 @@ std::int32_t IncluiTextoTabela(TabelaResultados& t, const TIndice& chaves, std::
     std::size_t i = 0;
     while (i < linhas.size() && linhas[i].find(sep) == std::string::npos) ++i;
     if (i >= linhas.size()) return 0;
-    const auto numNovas = ColunasPreenchidas(
-        QuebraLinhas(texto), i, sep, t.CapLinhas(),
-        static_cast<std::int32_t>(std::min<long long>(quantas, static_cast<long long>(MaxColunas - t.NumColunas()))));
+    // Counted past the room the table has left only to tell the user what was left out.
+    const auto noTexto = ColunasPreenchidas(QuebraLinhas(texto), i, sep, t.CapLinhas(),
+                                            static_cast<std::int32_t>(std::min<long long>(quantas, INT32_MAX)));
+    const auto numNovas = std::min(noTexto, MaxColunas - t.NumColunas());
     if (!CabeNaMemoria(t.CapLinhas(), static_cast<std::int64_t>(t.NumColunas()) + numNovas)) {
         MensagensAtuais().Mostra(MensagemNaoCabe(nome, t.CapLinhas(), static_cast<std::int64_t>(t.NumColunas()) + numNovas));
         return 0;
@@ -206,6 +207,7 @@ std::int32_t IncluiTextoTabela(TabelaResultados& t, const TIndice& chaves, std::
         }
     }
     const std::int32_t adicionadas = t.NumColunas() - primeira + 1;
+    if (noTexto > adicionadas) MensagensAtuais().Mostra(MensagemColunasDemais(nome, noTexto, adicionadas));
     ++i;
 
     // The last line of the table labelled "Total" is its totals line, as the reader has it.

@@ -28,7 +28,8 @@ std::string ChaveLinha(std::string_view rotulo, std::int32_t tamCodigo);
 // are rejected: "Linha não encontrada:" + label (the first few), then "Rejeitado 1
 // registro" or "Rejeitados <n> registros". A trailing "DUMMY" column is dropped.
 // Only the columns the text fills are added (ColunasPreenchidas); when they would
-// not fit in memory, MensagemNaoCabe names nome and nothing is added.
+// not fit in memory, MensagemNaoCabe names nome and nothing is added; columns past
+// the room the table has left are said (MensagemColunasDemais).
 // Returns the number of columns added (0 for text with no separator).
 std::int32_t IncluiTextoTabela(TabelaResultados& t, const TIndice& chaves, std::string_view texto,
                                const std::string& nome, char marcaDecimalTab = MarcaDecimalLocal());

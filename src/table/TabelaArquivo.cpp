@@ -368,9 +368,9 @@ std::string MensagemNaoCabe(const std::string& nome, long long linhas, long long
            std::to_string(colunas) + " colunas e n\xE3o cabe na mem\xF3ria. Nada foi lido.";
 }
 
-std::string MensagemColunasDemais(const std::string& nome, long long colunas) {
+std::string MensagemColunasDemais(const std::string& nome, long long colunas, long long lidas) {
     return "A tabela do arquivo " + DeUtf8(nome) + " tem " + std::to_string(colunas) +
-           " colunas de valores: s\xF3 as primeiras " + std::to_string(MaxColunas) + " foram lidas.";
+           " colunas de valores: s\xF3 as primeiras " + std::to_string(lidas) + " foram lidas.";
 }
 
 LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char marcaDecimalTab, AspasInternas aspas) {
@@ -641,7 +641,7 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     res.tabela = t.NumLinhas > 0;
     if (!res.tabela) t.DefineNumNotas(0);
     if (res.tabela && colunasNoArquivo > MaxColunas)
-        MensagensAtuais().Mostra(MensagemColunasDemais(nome, colunasNoArquivo));
+        MensagensAtuais().Mostra(MensagemColunasDemais(nome, colunasNoArquivo, MaxColunas));
     return res;
 }
 

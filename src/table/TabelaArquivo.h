@@ -120,8 +120,9 @@ std::int32_t ColunasPreenchidas(const std::vector<std::string_view>& linhas, std
                                 long long maxLinhas, std::int32_t maxColunas,
                                 AspasInternas aspas = AspasInternas::Nenhuma);
 
-// What the user is told when a text table has more value columns than a table holds.
-std::string MensagemColunasDemais(const std::string& nome, long long colunas);
+// What the user is told when a text table has more value columns than a table holds
+// (or than the open table has room for): how many it has, and how many were read.
+std::string MensagemColunasDemais(const std::string& nome, long long colunas, long long lidas);
 
 // What the user is told when a table read from nome would not fit in memory.
 std::string MensagemNaoCabe(const std::string& nome, long long linhas, long long colunas);

@@ -142,7 +142,9 @@ ResultadoTabulacao ExecutaTabulacao(DefTabulacao& def, const OpcoesTabulacao& op
     EncerraLog(log, res.RegistrosLidos, MsDesde(inicio), res.Cancelada, msg);
     if (exportacao.ativa) ConcluiExportacao(exportacao, log, ui, res);
 
-    FinalizaTabela(t, forma, op, log);
+    // Named with its folder: a map named alone would be looked for wherever the
+    // current folder is when the map is opened.
+    FinalizaTabela(t, forma, op, log, def.PastaDEF);
 
     LiberaDimensao(def.Dimensoes[0]);
     LiberaDimensao(def.Dimensoes[1]);

@@ -63,7 +63,8 @@ void SomaColunas(TabelaResultados& t, const TDimensao& dLinha, std::int32_t N, s
 
 } // namespace
 
-void FinalizaTabela(TabelaResultados& t, const FormaTabela& f, const OpcoesTabulacao& op, LogExecucao& log) {
+void FinalizaTabela(TabelaResultados& t, const FormaTabela& f, const OpcoesTabulacao& op, LogExecucao& log,
+                    const std::string& pastaMapas) {
     const TDimensao& dLinha = *f.linha;
     const std::int32_t N = f.N;
     // Column totals, and the row sums the "Total" column takes when nothing below
@@ -138,7 +139,7 @@ void FinalizaTabela(TabelaResultados& t, const FormaTabela& f, const OpcoesTabul
     }
     DetectaCodigo(t);
     if (t.TamCodigo != SemCodigo) t.MostraCodigo = true;
-    t.NomeMapa = NomeMapaDaTabela(dLinha.ArquivoTabela, DirMapas, t.NomeMapa);
+    t.NomeMapa = NomeMapaDaTabela(dLinha.ArquivoTabela, pastaMapas, t.NomeMapa);
 }
 
 } // namespace dorvan::tabulacao

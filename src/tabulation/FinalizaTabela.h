@@ -7,7 +7,9 @@
 namespace dorvan::tabulacao {
 
 // Column totals, empty columns and rows dropped as chosen, subtotal rows, the
-// "Total" column, widths, the code prefix and the map name.
-void FinalizaTabela(TabelaResultados& t, const FormaTabela& f, const OpcoesTabulacao& op, LogExecucao& log);
+// "Total" column, widths, the code prefix and the map name. The map of a row table
+// of areas is named in pastaMapas, where the DEF keeps its tables and maps.
+void FinalizaTabela(TabelaResultados& t, const FormaTabela& f, const OpcoesTabulacao& op, LogExecucao& log,
+                    const std::string& pastaMapas);
 
 } // namespace dorvan::tabulacao

@@ -372,7 +372,7 @@ bool LeDimensao(std::string_view linha, std::int32_t maximo, TDimensao& d) {
         auto inicio = LeInteiro(it.inicio, kInteiroPuro);
         d.Inicio = inicio && *inicio >= 1 && *inicio <= 0xFFFF ? static_cast<std::uint16_t>(*inicio) : 1;
 
-        if (it.tabela.empty()) Falha("Linha do DEF sem tabela de conversao: " + LinhaDoDEF(linha));
+        if (it.tabela.empty()) Falha("Linha do DEF sem tabela de convers\xE3o: " + LinhaDoDEF(linha));
         std::string tabela = AchaArquivo(it.tabela);
         if (tabela.empty()) Falha(it.tabela + ": Tabela de conversao nao encontrada");
         std::string extensao = MaiusculasAscii(fs::path(tabela).extension().string());

@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace dorvan {
 
-std::string DirMapas;
-
 DefTabulacao& DefAtual() {
     static DefTabulacao def;
     return def;

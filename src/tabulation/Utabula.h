@@ -132,7 +132,4 @@ std::string DescricaoDaTabela(const std::string& nome);
 std::string NomeMapaDaTabela(const std::string& arquivoTabela, const std::string& pastaMapas,
                              const std::string& atual);
 
-// Folder of the map files ("[Diretorios] Mapas" of the settings), set by its owner.
-extern std::string DirMapas;
-
 } // namespace dorvan

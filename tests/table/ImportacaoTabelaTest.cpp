@@ -187,6 +187,38 @@ TEST_F(Importacao, ManyRejectedRowsAreNamedOnlyFirstThenCounted) {
     EXPECT_EQ(msgs.Textos().back(), "Rejeitados 50 registros");
 }
 
+// Columns past the room the open table has left are not added silently: the user
+// is told how many value columns the text has and how many were taken.
+TEST_F(Importacao, ColumnsPastTheRoomLeftAreSaid) {
+    for (const int colunas : {MaxColunas - 2, MaxColunas + 3}) {
+        TabelaResultados t = teste::MontaTabela({"A", "B"}, {{"x", {1, 2}}, {"y", {3, 4}}});
+        TIndice chaves;
+        CriaIndice(chaves, 10);
+        InsereIndice(chaves, "A", 1);
+        InsereIndice(chaves, "B", 2);
+        std::string texto = "L", a = "A", b = "B";
+        for (int c = 1; c <= colunas; ++c) {
+            texto += ";C" + std::to_string(c);
+            a += ";" + std::to_string(c);
+            b += ";1";
+        }
+        texto += "\n" + a + "\n" + b + "\n";
+        msgs.Limpa();
+        EXPECT_EQ(IncluiTextoTabela(t, chaves, texto, "/dados/larga.csv", ','), MaxColunas - 2);
+        ASSERT_EQ(t.NumColunas(), MaxColunas);
+        EXPECT_EQ(t.NomeColuna(MaxColunas), "C" + std::to_string(MaxColunas - 2));
+        if (colunas == MaxColunas - 2) {
+            EXPECT_TRUE(msgs.Textos().empty());
+            continue;
+        }
+        ASSERT_EQ(msgs.Textos().size(), 1u);
+        const std::string m = msgs.Textos()[0];
+        EXPECT_NE(m.find("/dados/larga.csv"), std::string::npos) << m;
+        EXPECT_NE(m.find(std::to_string(colunas) + " colunas"), std::string::npos) << m;
+        EXPECT_NE(m.find(std::to_string(MaxColunas - 2)), std::string::npos) << m;
+    }
+}
+
 TEST_F(Importacao, TextWithoutSeparatorAddsNothing) {
     TabelaResultados t = teste::MontaTabela({"A"}, {});
     TIndice chaves;

@@ -69,14 +69,10 @@ protected:
                   "XUF,UF,UF.CNV", "LFaixa com total,IDADE,FAIXAV.CNV", "SSexo,SEXO,SEXO.CNV",
                   "SFaixa etaria,IDADE,FAIXA.CNV", "IValor,VALOR", "IDias,DIAS", "Adados/*.*",
                   "RFonte: teste"});
-        DirMapas = "/mapas";
         t.Titulo1 = "velho";
         t.Rodape = "velho";
     }
-    void TearDown() override {
-        DirMapas.clear();
-        DimensaoTeste::TearDown();
-    }
+    void TearDown() override { DimensaoTeste::TearDown(); }
 
     void GravaDef(const std::vector<std::string>& linhas) {
         std::string s;

@@ -184,7 +184,10 @@ TEST_F(TabulacaoTeste, SelectionsCombineWithAndAndAreLogged) {
     EXPECT_EQ(Linhas(), (Linhas_{"UF;Freq\xFC\xEAncia", "33 Rio de Janeiro;0", "35 Sao Paulo;2", "Total;2"}));
     EXPECT_EQ(t.TamCodigo, 2);
     EXPECT_TRUE(t.MostraCodigo);
-    EXPECT_EQ(t.NomeMapa, "/mapas/brasil.map");
+    // The map beside the DEF, named with its folder: found whatever the current folder
+    // is when the map is opened.
+    EXPECT_EQ(t.NomeMapa, def.PastaDEF + "brasil.map");
+    EXPECT_EQ(t.NomeMapa.front(), '/');
     Linhas_ l = LogSemTempo();
     EXPECT_EQ(Linhas_(l.begin() + 4, l.begin() + 8),
               (Linhas_{"[Sele\xE7\xF5" "es_ativas]", "Sexo: Feminino", "Faixa etaria: 20-59,60+", "[Arquivos]"}));
@@ -913,8 +916,8 @@ TEST_F(TabulacaoTeste, ARowLineWithoutATableNamesTheDefLine) {
     const struct {
         const char* titulo; // as the row list shows it
         const char* mensagem;
-    } casos[] = {{"", "Linha do DEF sem tabela de conversao: LSemVirgula"},
-                 {"Vazio", "Linha do DEF sem tabela de conversao: Vazio,RACA"}};
+    } casos[] = {{"", "Linha do DEF sem tabela de convers\xE3o: LSemVirgula"},
+                 {"Vazio", "Linha do DEF sem tabela de convers\xE3o: Vazio,RACA"}};
     for (const auto& c : casos) {
         op.Linha = Item(def.ListLinha, c.titulo);
         msgs.Limpa();
