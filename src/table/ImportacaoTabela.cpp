@@ -438,6 +438,7 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
     }
 
     const LeitorCamposDBF leitor(h, dbfComCP850);
+    std::vector<NaoNumericos> naoNumericos(campos.size());
     long long rejeitados = 0, vistos = 0;
     bool ok = false;
     try {
@@ -453,8 +454,10 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
                     return;
                 }
                 for (std::size_t j = 0; j < campos.size(); ++j) {
-                    const double v = LePrefixoNumerico(leitor.Texto(d.RegistroAtual, campos[j]));
-                    if (std::isfinite(v)) t.Dado(primeira + static_cast<std::int32_t>(j), r) += v;
+                    // Read as "Abrir tabela" reads a DBF: a number field holding no number adds 0, counted.
+                    const std::optional<double> v = NumeroDoCampoDBF(leitor, d.RegistroAtual, campos[j]);
+                    if (!v) ContaNaoNumerico(naoNumericos[j], vistos);
+                    t.Dado(primeira + static_cast<std::int32_t>(j), r) += v.value_or(0);
                 }
             },
             true);
@@ -472,6 +475,10 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
         AjustaLargura(t.Coluna(c));
     }
     if (rejeitados > 0) MensagensAtuais().Mostra(" Registros rejeitados = " + std::to_string(rejeitados));
+    std::vector<std::pair<std::string, NaoNumericos>> avisos;
+    for (std::size_t j = 0; j < campos.size(); ++j)
+        if (naoNumericos[j].quantos > 0) avisos.emplace_back(h.Campo(campos[j]).Nome, naoNumericos[j]);
+    if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
     t.Modificada = true;
     return true;
 }

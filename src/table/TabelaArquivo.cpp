@@ -730,38 +730,17 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     // The fields as the browser and SQL read them: code page, binary numbers, memos.
     const LeitorCamposDBF leitor(h, dbfComCP850);
     std::vector<NaoNumericos> naoNumericos(campos.size());
-    std::string texto;
     for (std::int32_t r = 1; r <= n; ++r) {
         readDBF(h, r);
         std::string rotulo = NulosComoBrancos(leitor.TextoNaLargura(h.RegistroAtual, kc));
         if (kc != kn) rotulo += " " + TiraBrancosDir(NulosComoBrancos(leitor.Texto(h.RegistroAtual, kn)), EEspacoOuTab);
         t.Rotulo(r) = TiraBrancosDir(std::move(rotulo), EEspacoOuTab);
         for (std::size_t j = 0; j < campos.size(); ++j) {
-            // The table has no missing value: a blank is 0, and so is a number field
-            // that holds no number (overflow asterisks), which is counted.
-            double v = 0;
-            switch (leitor.Leitura(campos[j])) {
-            case LeituraCampo::Inteiro:
-            case LeituraCampo::Real:
-            case LeituraCampo::Inteiro4:
-            case LeituraCampo::Duplo:
-            case LeituraCampo::Moeda: {
-                const ValorDBF x = leitor.Valor(h.RegistroAtual, campos[j], texto);
-                v = x.tipo == ValorDBF::Inteiro ? static_cast<double>(x.i) : x.tipo == ValorDBF::Real ? x.d : 0;
-                if (x.invalido || !std::isfinite(v)) {
-                    v = 0;
-                    if (naoNumericos[j].quantos++ == 0) naoNumericos[j].primeiro = r;
-                }
-                break;
-            }
-            default:
-                // A text takes a number only when its whole text is one: "2013/01/18" is no 2013.
-                v = LeNumeroMaquina(
-                        TiraBrancos(NulosComoBrancos(leitor.Texto(h.RegistroAtual, campos[j])), EEspacoOuTab))
-                        .value_or(0);
-                break;
-            }
-            t.Dado(static_cast<std::int32_t>(j) + 1, r) = v;
+            // The table has no missing value: a number field that holds no number
+            // (overflow asterisks) is 0, and counted.
+            const std::optional<double> v = NumeroDoCampoDBF(leitor, h.RegistroAtual, campos[j]);
+            if (!v) ContaNaoNumerico(naoNumericos[j], r);
+            t.Dado(static_cast<std::int32_t>(j) + 1, r) = v.value_or(0);
         }
     }
     for (std::int32_t c = 1; c <= t.NumColunas(); ++c) {
@@ -777,6 +756,25 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
     CloseDBF(h);
     return true;
+}
+
+std::optional<double> NumeroDoCampoDBF(const LeitorCamposDBF& leitor, const char* registro, int i) {
+    switch (leitor.Leitura(i)) {
+    case LeituraCampo::Inteiro:
+    case LeituraCampo::Real:
+    case LeituraCampo::Inteiro4:
+    case LeituraCampo::Duplo:
+    case LeituraCampo::Moeda: {
+        std::string texto;
+        const ValorDBF x = leitor.Valor(registro, i, texto);
+        const double v = x.tipo == ValorDBF::Inteiro ? static_cast<double>(x.i) : x.tipo == ValorDBF::Real ? x.d : 0;
+        if (x.invalido || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
+    default:
+        // A text takes a number only when its whole text is one: "2013/01/18" is no 2013.
+        return LeNumeroMaquina(TiraBrancos(NulosComoBrancos(leitor.Texto(registro, i)), EEspacoOuTab)).value_or(0);
+    }
 }
 
 std::string TextoNaoNumericos(const std::string& arquivo,

@@ -6,6 +6,7 @@
 //
 // Text is 1252; file names are the system's own (UTF-8). The run log lives beside
 // the table, so readers and writers take it as a list of lines.
+#include "data/ValoresDBF.h"
 #include "table/TabelaResultados.h"
 
 #include <functional>
@@ -110,6 +111,16 @@ struct NaoNumericos {
 // primeiro no registro 2); PESO (1 valor, no registro 7)", fields in file order.
 std::string TextoNaoNumericos(const std::string& arquivo,
                               const std::vector<std::pair<std::string, NaoNumericos>>& campos);
+
+// The number a table's cell takes from field i (1-based) of a DBF record, by the rule
+// above: a number field's value, 0 when blank, nullopt when it holds no number (the
+// caller counts it and reads 0); any other field's whole trimmed text when it is one
+// number, else 0.
+std::optional<double> NumeroDoCampoDBF(const LeitorCamposDBF& leitor, const char* registro, int i);
+// Counts a value that NumeroDoCampoDBF found no number, in record r.
+inline void ContaNaoNumerico(NaoNumericos& n, std::int64_t r) {
+    if (n.quantos++ == 0) n.primeiro = r;
+}
 
 // The value columns a separated table really fills: the last one that has a title
 // in the header line linhas[cabecalho] or a non-blank field in one of the next

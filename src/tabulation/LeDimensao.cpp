@@ -267,6 +267,8 @@ void AbreDBF(dbfRecord& h, const std::string& nome) {
     // OpenDBF has shown why; the loader only records that it failed.
     if (h.Estado == 0) Falha(nome + ": Tabela de conversao nao pode ser aberta", true);
     if (h.NumCampos < 1) Falha(nome + ": Tabela de conversao sem campos");
+    // A copy cut off would leave codes unclassified without a word.
+    if (DBFIncompleto(h)) Falha(nome + ": " + MotivoDBFIncompleto(h));
 }
 
 void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::int32_t maximo) {

@@ -335,6 +335,25 @@ TEST_F(Importacao, DBFKeysInTheDOSCodePageAreConverted) {
     EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{2, 0}));
 }
 
+// Fields summed into a table follow "Abrir tabela": overflow asterisks in a number
+// field add nothing and the user is told which fields held how many, from the first
+// record; a text field adds a number only when its whole text is one.
+TEST_F(Importacao, DBFFieldsThatHoldNoNumberAreToldAndATextMustBeWhollyANumber) {
+    TabelaResultados t = teste::MontaTabela({"110001", "120002"}, {});
+    const std::string dbf = pasta.Grava(
+        "asteriscos.dbf", teste::MontaDBF({{"COD", 'C', 6}, {"QTD", 'N', 5}, {"TAXA", 'N', 6, 2}, {"DATA", 'C', 10}},
+                                          {"110001   10  1.502013/01/18", "120002*****  2.25 42       ",
+                                           "110001    7******          ", "120002*****  0.75-1.5      ",
+                                           "990000***********abc       "}));
+    ASSERT_TRUE(IncluiCamposDBF(t, dbf, Escolhe({1}), Marca({2, 3, 4}), false));
+    EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{17, 0}));
+    EXPECT_EQ(teste::Valores(t, 2), (std::vector<double>{1.5, 3}));
+    EXPECT_EQ(teste::Valores(t, 3), (std::vector<double>{0, 40.5}));
+    // The record of another code is rejected: its values are not read.
+    EXPECT_EQ(msgs.Textos(), (std::vector<std::string>{" Registros rejeitados = 1",
+                                                        TextoNaoNumericos(dbf, {{"QTD", {2, 2}}, {"TAXA", {1, 3}}})}));
+}
+
 TEST_F(Importacao, DBFWithNothingMarkedOrNoKeyAddsNothing) {
     TabelaResultados t = teste::MontaTabela({"110001"}, {});
     const std::string dbf = pasta.Grava("casos.dbf", DBFCasos());

@@ -3,6 +3,8 @@
 #include "data/LeDBF32.h"
 #include "tabulation/ApoioDimensao.h"
 
+#include <regex>
+
 namespace dorvan::teste {
 namespace {
 
@@ -127,6 +129,36 @@ TEST_F(TabelaDBF, DamagedTableFailsWithTheReadersOwnMessage) {
     EXPECT_EQ(ErroTabela, ruim + ": Tabela de conversao nao pode ser aberta");
     ASSERT_EQ(msgs.Textos().size(), 1u);
     EXPECT_NE(msgs.Textos()[0], ErroTabela); // OpenDBF said why; not shown twice
+}
+
+// A conversion or equivalence table cut off (its header counts more records than it
+// holds) would leave codes unclassified without a word: it fails to load, the
+// message naming the file and both counts.
+TEST_F(TabelaDBF, TableShorterThanItsHeaderCountIsALoadError) {
+    OpcoesDBF o;
+    o.contagem = 9;
+    o.fimArquivo = false;
+    const std::string ufs = pasta.Grava("ufs.dbf", MontaDBF({{"UF", 'C', 2}, {"NOME", 'C', 5}},
+                                                           {"35SP", "33RJ", "31MG", "43RS"}, o) +
+                                                      " 42S");
+    pasta.Grava("reg.dbf", MontaDBF({{"REGIAO", 'C', 3}, {"NOME", 'C', 10}}, {"R01Norte", "R02Sul"}));
+    const std::string mun = pasta.Grava(
+        "mun.dbf", MontaDBF({{"MUNIC", 'C', 6}, {"REGIAO", 'C', 3}}, {"110001R01", "430001R02", "430002R02"}, o));
+    struct Caso {
+        std::string espec, arquivo;
+    } casos[] = {{"UF,NOME,ufs.dbf", ufs}, {"MUNIC,NOME,REG.DBF,REGIAO,MUN.DBF", mun}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.espec);
+        msgs.Limpa();
+        EXPECT_FALSE(Carrega(c.espec));
+        EXPECT_TRUE(ErroTabela.starts_with(c.arquivo)) << ErroTabela;
+        const std::string temos = c.arquivo == ufs ? "\\b4\\b" : "\\b3\\b";
+        EXPECT_TRUE(std::regex_search(ErroTabela, std::regex("\\b9\\b")) &&
+                    std::regex_search(ErroTabela, std::regex(temos)))
+            << ErroTabela;
+        EXPECT_EQ(msgs.Textos(), std::vector<std::string>{ErroTabela});
+        EXPECT_EQ(d.NumCategorias, 0);
+    }
 }
 
 TEST_F(TabelaDBF, TableWithoutRecordsIsALoadError) {
