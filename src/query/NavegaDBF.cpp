@@ -315,14 +315,38 @@ std::string GravaXMLDBF(dbfRecord& h, bool DBFcomCP850) {
     return nome;
 }
 
+namespace {
+
+// The script's column type of a binary field of the later versions; null for the others.
+const char* TipoSQLBinario(LeituraCampo k) {
+    switch (k) {
+    case LeituraCampo::Inteiro4:
+        return "INTEGER";
+    case LeituraCampo::Duplo:
+        return "DOUBLE PRECISION";
+    case LeituraCampo::Moeda:
+        return "NUMERIC(19,4)";
+    case LeituraCampo::DataHora:
+        return "TIMESTAMP";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     const std::string nome = NomeSaida(h.Nome, ".sql");
     std::string base = NomeSemPasta(h.Nome);
     const std::string tabela = NomeSQL(base.size() > 4 ? base.substr(0, base.size() - 4) : base);
-    auto entra = [](char t) { return t == 'C' || t == 'D' || t == 'F' || t == 'L' || t == 'N'; };
+    // The binary numbers and date-times of the later versions go as the values they hold.
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
+    auto entra = [&leitor](int i, char t) {
+        return t == 'C' || t == 'D' || t == 'F' || t == 'L' || t == 'N' || CampoBinario(leitor.Leitura(i));
+    };
     std::vector<int> campos;
     for (int i = 1; i <= h.NumCampos; ++i)
-        if (entra(h.Campo(i).Tipo)) campos.push_back(i);
+        if (entra(i, h.Campo(i).Tipo)) campos.push_back(i);
 
     SaidaTexto s(nome);
     s.Linha("CREATE TABLE " + tabela + " (");
@@ -331,6 +355,10 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     for (std::size_t k = 0; k < campos.size(); ++k) {
         const CampoDBF& c = h.Campo(campos[k]);
         std::string l = "  " + NomeSQL(MinusculasAscii(c.Nome));
+        if (const char* tipo = TipoSQLBinario(leitor.Leitura(campos[k]))) {
+            s.Linha(l + " " + tipo + (k + 1 < campos.size() ? "," : ");"));
+            continue;
+        }
         switch (c.Tipo) {
         case 'C':
         case 'L':
@@ -346,7 +374,6 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
         s.Linha(l + (k + 1 < campos.size() ? "," : ");"));
     }
     if (campos.empty()) s.Linha(");");
-    const LeitorCamposDBF leitor(h, DBFcomCP850);
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
@@ -354,6 +381,16 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
         for (std::size_t k = 0; k < campos.size(); ++k) {
             const int i = campos[k];
             if (k > 0) l += ',';
+            if (leitor.Leitura(i) == LeituraCampo::DataHora) {
+                const std::string v = leitor.Texto(h.RegistroAtual, i);
+                l += v.empty() ? std::string("NULL") : "'" + v + "'";
+                continue;
+            }
+            if (CampoBinario(leitor.Leitura(i))) {
+                const std::string v = leitor.Texto(h.RegistroAtual, i);
+                l += LeNumeroMaquina(v) ? v : std::string("NULL");
+                continue;
+            }
             switch (h.Campo(i).Tipo) {
             case 'C':
                 l += EntreAspasDobradas(Aparado(h, leitor, i), '\'');

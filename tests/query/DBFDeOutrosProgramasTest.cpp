@@ -317,6 +317,17 @@ TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
                       "1,3.14159,12.3456,\"2000-01-01 00:00:00\",,\r\n"
                       "-7,-0.1,-5.0000,\"2024-01-31 12:34:56.789\",,\r\n"
                       "2147483647,1e+300,0.0000,,,\r\n");
+    // The SQL script: the same numbers and date-times, read back by sqlite3.
+    const std::string script = GravaSQLDBF(h, false);
+    std::string lido;
+    ASSERT_EQ(teste::Executa("sqlite3 -separator '|' :memory: '.read " + script +
+                                 "' \"select codigo, printf('%.6g', valor), printf('%.4f', preco), quando from fox\" 2>&1",
+                             &lido),
+              0)
+        << lido;
+    EXPECT_EQ(lido, "1|3.14159|12.3456|2000-01-01 00:00:00\n"
+                    "-7|-0.1|-5.0000|2024-01-31 12:34:56.789\n"
+                    "2147483647|1e+300|0.0000|\n");
     CloseDBF(h);
 
     TabelaResultados t;
