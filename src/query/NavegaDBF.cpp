@@ -2,6 +2,7 @@
 
 #include "analysis/PerfilR.h"
 #include "analysis/LiteralR.h"
+#include "data/UConvert.h"
 #include "data/Ucomprim.h"
 #include "output/GravaXML.h"
 #include "output/SaidaTexto.h"
@@ -576,24 +577,60 @@ std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const Eventos
     return n;
 }
 
-std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const EventosAcrescimo& eventos) {
+std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
+                             const EventosAcrescimo& eventos) {
     dbfRecord o;
     OpenDBF(o, outro, true);
     if (o.Estado == 0) return 0;
     std::vector<int> par(static_cast<std::size_t>(h.NumCampos) + 1, 0);
     for (int i = 1; i <= h.NumCampos; ++i)
         par[static_cast<std::size_t>(i)] = FieldDBF(o, h.Campo(i).Nome);
+    // The other file's values as it holds them, its text put into this file's code page;
+    // a field written as text between files of one code page goes across byte for byte.
+    const LeitorCamposDBF leitor(o, DBFcomCP850);
+    const bool destino850 = TextoEmCP850(h, DBFcomCP850);
+    auto comoEsta = [&](int i, int j) {
+        const LeituraCampo k = leitor.Leitura(j);
+        if (k == LeituraDoCampo(h.Campo(i)) && o.Campo(j).Tamanho == h.Campo(i).Tamanho &&
+            (CampoBinario(k) || k == LeituraCampo::Objeto))
+            return true; // the same binary field: its bytes are its value
+        return !CampoBinario(k) && k != LeituraCampo::Memo && k != LeituraCampo::Objeto &&
+               leitor.EmCP850() == destino850;
+    };
     const MarcaDBF marca = MarcaAcrescimos(h);
     std::vector<char> reg(h.TamRegistro, ' ');
     std::int64_t n = 0;
+    ValoresDeixados deixados;
+    std::string valor;
     try {
         for (std::int64_t r = 1; r <= o.NumRegs; ++r) {
             readDBF(o, r);
             if (Apagado(o)) continue;
             std::fill(reg.begin(), reg.end(), ' ');
-            for (int i = 1; i <= h.NumCampos; ++i)
-                if (const int j = par[static_cast<std::size_t>(i)]; j > 0)
-                    PutFieldDBF(h, i, VistaCampoDBF(o, j), reg.data());
+            for (int i = 1; i <= h.NumCampos; ++i) {
+                const int j = par[static_cast<std::size_t>(i)];
+                if (j == 0) continue;
+                const CampoDBF& c = h.Campo(i);
+                const LeituraCampo k = leitor.Leitura(j);
+                if (comoEsta(i, j)) {
+                    valor = VistaCampoDBF(o, j);
+                } else if (k == LeituraCampo::DataHora && c.Tipo == 'D') {
+                    // The date of a date-time: its digits as a D field holds them.
+                    TextoComoCampoDeTexto(k, o.RegistroAtual + o.Campo(j).Deslocamento, 0, valor);
+                } else {
+                    valor = leitor.Texto(o.RegistroAtual, j);
+                    if (destino850) valor = AnsiParaOem(valor);
+                }
+                std::string_view v = valor;
+                if (CampoNumerico(c)) {
+                    v = AparaControles(v);
+                    if (!CabeComoNumero(v, c.Tamanho)) {
+                        deixados.Conta(r, c.Nome);
+                        v = v.substr(0, 0);
+                    }
+                }
+                PutFieldDBF(h, i, v, reg.data());
+            }
             AppendDBF(h, reg.data());
             Conta(n, eventos);
         }
@@ -602,6 +639,7 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const Event
     }
     ConcluiAcrescimos(h, marca);
     CloseDBF(o);
+    AvisaValoresDeixados(deixados, h.Nome);
     return n;
 }
 

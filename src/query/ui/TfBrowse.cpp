@@ -491,7 +491,7 @@ void TfBrowse::dearquivoDBF1Click() {
     if (!PodeAcrescentar(Dbf)) return;
     const std::string outro = EscolheAbrir(QStringLiteral("Abrir"), QStringLiteral("Arquivos dBaseIII+ (*.dbf)"), {});
     if (outro.empty()) return;
-    AcrescimoDeTexto([&](const EventosAcrescimo& ev) { AcrescentaDeDBF(Dbf, outro, ev); });
+    AcrescimoDeTexto([&](const EventosAcrescimo& ev) { AcrescentaDeDBF(Dbf, outro, cfg_.DBFcomCP850, ev); });
 }
 
 bool TfBrowse::PerguntaXMLEFolha(std::string& xml, std::string& folha) {
