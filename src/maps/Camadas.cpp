@@ -1,6 +1,7 @@
 #include "maps/Camadas.h"
 
 #include "data/LeDBF32.h"
+#include "data/ValoresDBF.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "data/LeXML.h"
@@ -104,15 +105,14 @@ std::string InformacaoDoPonto(const std::string& arquivo, std::int64_t registro,
     AbreCamadaDBF(d.h, arquivo);
     if (d.h.Estado == 0 || registro < 1 || registro > d.h.NumRegs) return {};
     readDBF(d.h, registro);
-    const bool cp850 = TextoEmCP850(d.h, dbfComCP850);
+    const LeitorCamposDBF leitor(d.h, dbfComCP850);
     const std::size_t barra = arquivo.find_last_of('/');
     std::string s = (barra == std::string::npos ? arquivo : arquivo.substr(barra + 1)) + "\n======";
     for (int i = 1; i <= std::min(15, d.h.NumCampos); ++i) {
         std::string nome = TiraBrancos(d.h.Campo(i).Nome);
         for (char& c : nome)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        std::string valor = TiraBrancos(VistaCampoDBF(d.h, i));
-        if (cp850) valor = OemParaAnsi(valor);
+        const std::string valor = TiraBrancos(leitor.Texto(d.h.RegistroAtual, i));
         s += "\n" + nome + ": " + valor;
     }
     return s;
@@ -167,22 +167,22 @@ void DesenhaCamadaDBF(const VistaMapa& v, const CamadaDoMapa& c, std::int32_t k,
         if (aviso) aviso(c.ArquivoCamada + SemLatLon);
         return;
     }
-    const bool cp850 = TextoEmCP850(d.h, dbfComCP850);
+    const LeitorCamposDBF leitor(d.h, dbfComCP850);
     PrimitivaMapa f;
     for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
         readDBF(d.h, n);
-        const double y = NumeroDaCamada(VistaCampoDBF(d.h, lat)).value_or(0);
-        const double x = NumeroDaCamada(VistaCampoDBF(d.h, lon)).value_or(0);
+        const char* reg = d.h.RegistroAtual;
+        const double y = NumeroDaCamada(leitor.Texto(reg, lat)).value_or(0);
+        const double x = NumeroDaCamada(leitor.Texto(reg, lon)).value_or(0);
         std::int32_t r = c.LarguraCamada;
-        if (raio > 0) r = std::clamp(Arredonda(LePrefixoNumerico(TiraBrancos(VistaCampoDBF(d.h, raio)))), 0, 100000);
+        if (raio > 0) r = std::clamp(Arredonda(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio)))), 0, 100000);
         const PontoTela p = GeoParaTela(v, x, y);
         EstiloPonto(f, c, r);
         f.Pontos.assign(1, p);
         f.Identificacao = static_cast<std::int64_t>(k) * PassoIdentificacaoCamada + n;
         destino(f);
         if (c.ComLegenda && nome > 0) {
-            std::string s = TiraBrancos(VistaCampoDBF(d.h, nome));
-            if (cp850) s = OemParaAnsi(s);
+            std::string s = TiraBrancos(leitor.Texto(reg, nome));
             destino(TextoMapa(std::move(s), p, 0, AlinhaTexto::Acima));
         }
     }
@@ -321,11 +321,13 @@ void DesenhaSetas(const VistaMapa& v, const ConfiguracaoSetas& o, std::int32_t i
     f.Figura = FiguraMapa::Linha;
     f.Caneta = o.Cor;
     f.ComPreenchimento = false;
+    // Numbers only: the code page of the file's text does not matter here.
+    const LeitorCamposDBF leitor(d.h, false);
     for (std::int64_t i = 0; i < d.h.NumRegs; ++i) {
         readDBF(d.h, i + 1);
         double val[9] = {};
         for (int j = 0; j < 9; ++j)
-            if (campo[j]) val[j] = NumeroDaCamada(VistaCampoDBF(d.h, campo[j])).value_or(0);
+            if (campo[j]) val[j] = NumeroDaCamada(leitor.Texto(d.h.RegistroAtual, campo[j])).value_or(0);
         const double tipo = val[4], fluxo = val[5], tot1 = val[6], tot2 = val[7], dist = val[8];
         maiorTot2 = std::max(maiorTot2, tot2);
         if (tipo == 0) locais.push_back({val[2], val[3], fluxo, tot2});

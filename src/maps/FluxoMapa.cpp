@@ -1,6 +1,7 @@
 #include "maps/FluxoMapa.h"
 
 #include "data/Index.h"
+#include "data/ValoresDBF.h"
 #include "data/UConvert.h"
 #include "maps/MapaTabela.h"
 #include "platform/Arquivos.h"
@@ -184,10 +185,13 @@ PreviaSetas ContaSetas(const std::string& arquivo, const ConfiguracaoSetas& c) {
         return p;
     }
     p.CamposOk = true;
+    // Numbers only: the code page of the file's text does not matter here.
+    const LeitorCamposDBF leitor(dbf, false);
     for (std::int64_t n = 1; n <= dbf.NumRegs; ++n) {
         readDBF(dbf, n);
         auto inteiro = [&](int campo) -> std::int64_t {
-            std::string_view v = VistaCampoDBF(dbf, campo);
+            const std::string texto = leitor.Texto(dbf.RegistroAtual, campo);
+            std::string_view v = texto;
             while (!v.empty() && v.front() == ' ')
                 v.remove_prefix(1);
             while (!v.empty() && v.back() == ' ')

@@ -4,6 +4,7 @@
 
 #include "platform/Binario.h"
 #include "data/LeDBF32.h"
+#include "data/ValoresDBF.h"
 #include "data/UConvert.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
@@ -96,9 +97,9 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
                                             "digo de conte\xFA"
                                             "do do campo " +
                                                 candidatos[static_cast<std::size_t>(e.Codigo)] + "?");
-    const bool cp850 = TextoEmCP850(h, ConfiguracaoAtual().DBFcomCP850);
+    const LeitorCamposDBF leitor(h, ConfiguracaoAtual().DBFcomCP850);
     auto campo = [&](int i) {
-        return i >= 0 && i < h.NumCampos ? SemBrancosFinais(GetFieldDBF(h, i + 1)) : std::string();
+        return i >= 0 && i < h.NumCampos ? SemBrancosFinais(leitor.Texto(h.RegistroAtual, i + 1)) : std::string();
     };
 
     const std::string saida = NomeMapaSaida(arquivo);
@@ -123,7 +124,6 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
             r.Nome = campo(e.Nome);
         }
         CortaTextos(r);
-        if (cp850) r.Nome = OemParaAnsi(r.Nome);
 
         const std::size_t inicio = pos;
         if (tam - pos < 12) falha(pos, "registro incompleto");

@@ -1,6 +1,7 @@
 #include "maps/ImpressaoMapa.h"
 
 #include "data/LeDBF32.h"
+#include "data/ValoresDBF.h"
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "maps/MapaTabela.h"
@@ -87,14 +88,17 @@ void ImprimeCamadaDBF(const VistaMapa& v, std::int32_t deslocaX, const CamadaDoM
     f.Caneta = c.CorCamada;
     f.Preenchimento = c.CorCamada;
     f.ComPreenchimento = !c.Transparente;
+    // Numbers only: the code page of the file's text does not matter here.
+    const LeitorCamposDBF leitor(d.h, false);
     for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
         readDBF(d.h, n);
-        const double y = NumeroDaCamada(VistaCampoDBF(d.h, lat)).value_or(0);
-        const double x = NumeroDaCamada(VistaCampoDBF(d.h, lon)).value_or(0);
+        const char* reg = d.h.RegistroAtual;
+        const double y = NumeroDaCamada(leitor.Texto(reg, lat)).value_or(0);
+        const double x = NumeroDaCamada(leitor.Texto(reg, lon)).value_or(0);
         std::int32_t r = 3 * c.LarguraCamada;
         if (raio > 0)
             r = std::clamp(
-                static_cast<std::int32_t>(std::lround(LePrefixoNumerico(TiraBrancos(VistaCampoDBF(d.h, raio))))), 0,
+                static_cast<std::int32_t>(std::lround(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio))))), 0,
                 100000);
         PontoTela p = GeoParaTela(v, x, y);
         p.X += deslocaX;

@@ -2,6 +2,7 @@
 
 #include "analysis/PerfilR.h"
 #include "analysis/LiteralR.h"
+#include "data/UConvert.h"
 #include "data/Ucomprim.h"
 #include "output/GravaXML.h"
 #include "output/SaidaTexto.h"
@@ -314,14 +315,38 @@ std::string GravaXMLDBF(dbfRecord& h, bool DBFcomCP850) {
     return nome;
 }
 
+namespace {
+
+// The script's column type of a binary field of the later versions; null for the others.
+const char* TipoSQLBinario(LeituraCampo k) {
+    switch (k) {
+    case LeituraCampo::Inteiro4:
+        return "INTEGER";
+    case LeituraCampo::Duplo:
+        return "DOUBLE PRECISION";
+    case LeituraCampo::Moeda:
+        return "NUMERIC(19,4)";
+    case LeituraCampo::DataHora:
+        return "TIMESTAMP";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     const std::string nome = NomeSaida(h.Nome, ".sql");
     std::string base = NomeSemPasta(h.Nome);
     const std::string tabela = NomeSQL(base.size() > 4 ? base.substr(0, base.size() - 4) : base);
-    auto entra = [](char t) { return t == 'C' || t == 'D' || t == 'F' || t == 'L' || t == 'N'; };
+    // The binary numbers and date-times of the later versions go as the values they hold.
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
+    auto entra = [&leitor](int i, char t) {
+        return t == 'C' || t == 'D' || t == 'F' || t == 'L' || t == 'N' || CampoBinario(leitor.Leitura(i));
+    };
     std::vector<int> campos;
     for (int i = 1; i <= h.NumCampos; ++i)
-        if (entra(h.Campo(i).Tipo)) campos.push_back(i);
+        if (entra(i, h.Campo(i).Tipo)) campos.push_back(i);
 
     SaidaTexto s(nome);
     s.Linha("CREATE TABLE " + tabela + " (");
@@ -330,6 +355,10 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     for (std::size_t k = 0; k < campos.size(); ++k) {
         const CampoDBF& c = h.Campo(campos[k]);
         std::string l = "  " + NomeSQL(MinusculasAscii(c.Nome));
+        if (const char* tipo = TipoSQLBinario(leitor.Leitura(campos[k]))) {
+            s.Linha(l + " " + tipo + (k + 1 < campos.size() ? "," : ");"));
+            continue;
+        }
         switch (c.Tipo) {
         case 'C':
         case 'L':
@@ -345,7 +374,6 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
         s.Linha(l + (k + 1 < campos.size() ? "," : ");"));
     }
     if (campos.empty()) s.Linha(");");
-    const LeitorCamposDBF leitor(h, DBFcomCP850);
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
@@ -353,6 +381,16 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
         for (std::size_t k = 0; k < campos.size(); ++k) {
             const int i = campos[k];
             if (k > 0) l += ',';
+            if (leitor.Leitura(i) == LeituraCampo::DataHora) {
+                const std::string v = leitor.Texto(h.RegistroAtual, i);
+                l += v.empty() ? std::string("NULL") : "'" + v + "'";
+                continue;
+            }
+            if (CampoBinario(leitor.Leitura(i))) {
+                const std::string v = leitor.Texto(h.RegistroAtual, i);
+                l += LeNumeroMaquina(v) ? v : std::string("NULL");
+                continue;
+            }
             switch (h.Campo(i).Tipo) {
             case 'C':
                 l += EntreAspasDobradas(Aparado(h, leitor, i), '\'');
@@ -539,24 +577,60 @@ std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const Eventos
     return n;
 }
 
-std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const EventosAcrescimo& eventos) {
+std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
+                             const EventosAcrescimo& eventos) {
     dbfRecord o;
     OpenDBF(o, outro, true);
     if (o.Estado == 0) return 0;
     std::vector<int> par(static_cast<std::size_t>(h.NumCampos) + 1, 0);
     for (int i = 1; i <= h.NumCampos; ++i)
         par[static_cast<std::size_t>(i)] = FieldDBF(o, h.Campo(i).Nome);
+    // The other file's values as it holds them, its text put into this file's code page;
+    // a field written as text between files of one code page goes across byte for byte.
+    const LeitorCamposDBF leitor(o, DBFcomCP850);
+    const bool destino850 = TextoEmCP850(h, DBFcomCP850);
+    auto comoEsta = [&](int i, int j) {
+        const LeituraCampo k = leitor.Leitura(j);
+        if (k == LeituraDoCampo(h.Campo(i)) && o.Campo(j).Tamanho == h.Campo(i).Tamanho &&
+            (CampoBinario(k) || k == LeituraCampo::Objeto))
+            return true; // the same binary field: its bytes are its value
+        return !CampoBinario(k) && k != LeituraCampo::Memo && k != LeituraCampo::Objeto &&
+               leitor.EmCP850() == destino850;
+    };
     const MarcaDBF marca = MarcaAcrescimos(h);
     std::vector<char> reg(h.TamRegistro, ' ');
     std::int64_t n = 0;
+    ValoresDeixados deixados;
+    std::string valor;
     try {
         for (std::int64_t r = 1; r <= o.NumRegs; ++r) {
             readDBF(o, r);
             if (Apagado(o)) continue;
             std::fill(reg.begin(), reg.end(), ' ');
-            for (int i = 1; i <= h.NumCampos; ++i)
-                if (const int j = par[static_cast<std::size_t>(i)]; j > 0)
-                    PutFieldDBF(h, i, VistaCampoDBF(o, j), reg.data());
+            for (int i = 1; i <= h.NumCampos; ++i) {
+                const int j = par[static_cast<std::size_t>(i)];
+                if (j == 0) continue;
+                const CampoDBF& c = h.Campo(i);
+                const LeituraCampo k = leitor.Leitura(j);
+                if (comoEsta(i, j)) {
+                    valor = VistaCampoDBF(o, j);
+                } else if (k == LeituraCampo::DataHora && c.Tipo == 'D') {
+                    // The date of a date-time: its digits as a D field holds them.
+                    TextoComoCampoDeTexto(k, o.RegistroAtual + o.Campo(j).Deslocamento, 0, valor);
+                } else {
+                    valor = leitor.Texto(o.RegistroAtual, j);
+                    if (destino850) valor = AnsiParaOem(valor);
+                }
+                std::string_view v = valor;
+                if (CampoNumerico(c)) {
+                    v = AparaControles(v);
+                    if (!CabeComoNumero(v, c.Tamanho)) {
+                        deixados.Conta(r, c.Nome);
+                        v = v.substr(0, 0);
+                    }
+                }
+                PutFieldDBF(h, i, v, reg.data());
+            }
             AppendDBF(h, reg.data());
             Conta(n, eventos);
         }
@@ -565,6 +639,7 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const Event
     }
     ConcluiAcrescimos(h, marca);
     CloseDBF(o);
+    AvisaValoresDeixados(deixados, h.Nome);
     return n;
 }
 

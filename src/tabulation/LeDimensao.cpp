@@ -271,6 +271,21 @@ void AbreDBF(dbfRecord& h, const std::string& nome) {
     if (DBFIncompleto(h)) Falha(nome + ": " + MotivoDBFIncompleto(h));
 }
 
+// A code field's value as the data file's codes are compared: a field written as text
+// by its bytes, as the records classified hold them; a binary number or date-time
+// written out as an N field as wide as its text (the width CompCodigoDBF gives).
+std::string_view CodigoDBF(const dbfRecord& h, int i, std::string& texto) {
+    const CampoDBF& c = h.Campo(i);
+    const LeituraCampo k = LeituraDoCampo(c);
+    if (!CampoBinario(k)) return VistaCampoDBF(h, i);
+    TextoComoCampoDeTexto(k, h.RegistroAtual + c.Deslocamento, static_cast<std::size_t>(LarguraDoTexto(c)), texto);
+    return texto;
+}
+
+std::uint16_t CompCodigoDBF(const CampoDBF& c) {
+    return static_cast<std::uint16_t>(CampoBinario(LeituraDoCampo(c)) ? LarguraDoTexto(c) : c.Tamanho);
+}
+
 void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::int32_t maximo) {
     dbfRecord tab;
     AbreDBF(tab, tabela);
@@ -286,7 +301,7 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
         campoRotulo = static_cast<int>(n);
     }
     d.Inicio = 1;
-    d.CompCodigo = tab.Campo(campoChave).Tamanho;
+    d.CompCodigo = CompCodigoDBF(tab.Campo(campoChave));
     d.LarguraRotulo = tab.Campo(campoRotulo).Tamanho;
     if (tab.NumRegs > maximo - 1)
         Falha(tabela + ": NumRegs = " + std::to_string(tab.NumRegs) + " > Max = " + std::to_string(maximo - 1));
@@ -303,7 +318,7 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
                   " nao encontrado na tabela de equivalencia");
         eqCodigo = FieldDBF(equiv, it.campo);
         if (eqCodigo == 0) eqCodigo = 1;
-        d.CompCodigo = equiv.Campo(eqCodigo).Tamanho;
+        d.CompCodigo = CompCodigoDBF(equiv.Campo(eqCodigo));
         campoChave = FieldDBF(tab, it.chave);
         if (campoChave == 0) campoChave = 1;
     }
@@ -318,13 +333,15 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
 
     AgrupaRecusasIndice recusas;
     std::int32_t c = 0;
+    std::string texto, textoEq;
     for (std::int64_t r = 1; r <= tab.NumRegs; ++r) {
         readDBF(tab, r);
-        std::string_view chave = VistaCampoDBF(tab, campoChave);
+        std::string_view chave = CodigoDBF(tab, campoChave, texto);
         std::int32_t valor = 0;
         if (chaves.Busca(chave, valor)) continue;
         std::string rotulo = TiraBrancosDir(leitor.Texto(tab.RegistroAtual, campoRotulo));
-        if (campoRotulo != campoChave) rotulo = std::string(chave) + " " + rotulo;
+        // The code shown before the label as the label is read: code page, binary numbers.
+        if (campoRotulo != campoChave) rotulo = leitor.Texto(tab.RegistroAtual, campoChave) + " " + rotulo;
         ++c;
         d.NomesCategoria.push_back(std::move(rotulo));
         chaves.Insere(chave, c);
@@ -340,10 +357,10 @@ void LeTabelaDBF(TDimensao& d, const std::string& tabela, const Itens& it, std::
         MontaIndice porCodigo(static_cast<std::int32_t>(equiv.NumRegs) + 2 + std::max(LinhasExtras, 0));
         for (std::int64_t r = 1; r <= equiv.NumRegs; ++r) {
             readDBF(equiv, r);
-            std::string_view codigo = VistaCampoDBF(equiv, eqCodigo);
+            std::string_view codigo = CodigoDBF(equiv, eqCodigo, texto);
             std::int32_t pos = 0, valor = 0;
             if (porCodigo.Busca(codigo, valor)) continue;
-            if (BuscaIndice(d.Indice, VistaCampoDBF(equiv, eqChave), pos, valor)) porCodigo.Insere(codigo, valor);
+            if (BuscaIndice(d.Indice, CodigoDBF(equiv, eqChave, textoEq), pos, valor)) porCodigo.Insere(codigo, valor);
         }
         porCodigo.Conclui(d.Indice);
         CloseDBF(equiv);

@@ -1,5 +1,6 @@
 #include "maps/Importadores.h"
 
+#include "data/ArquivosDBFTeste.h"
 #include "data/LeDBF32.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -384,6 +385,31 @@ TEST(ImportaSHP, DosNamesAreConvertedAndOtherShapeTypesRefused) {
 
     pasta.Grava("semdbf.shp", Shape(1, {}));
     EXPECT_THROW(ImportaSHP(pasta / "semdbf.shp"), ErroES);
+}
+
+TEST(ImportaSHP, ALaterVersionTableGivesItsIntegerCodesAndDosNames) {
+    PastaTemporaria pasta;
+    pasta.Grava("s.shp", Shape(1, {{1, {{{1, 1}}}}, {1, {{{2, 2}}}}}));
+    teste::OpcoesDBF o;
+    o.versao = 0x30;
+    o.idioma = 2;
+    pasta.Grava("s.dbf", teste::MontaDBF({{"GEOCOD", 'I', 4}, {"NOME", 'C', 10}, {"_NullFlags", '0', 1}},
+                                         {teste::Bytes32(3550308) + "S\xC6o Jo\xC6o  " + std::string(1, '\0'),
+                                          teste::Bytes32(static_cast<std::uint32_t>(-7)) + "Norte     " +
+                                              std::string(1, '\0')},
+                                         o));
+    std::vector<std::string> candidatos;
+    ImportaSHP(pasta / "s.shp", [&](const std::vector<std::string>& c, EscolhaCampos p) {
+        candidatos = c;
+        return p;
+    });
+    EXPECT_EQ(candidatos, (std::vector<std::string>{"GEOCOD", "NOME"}));
+    const Mapa m = LeMapa(pasta / "s.MAP");
+    ASSERT_EQ(m.Registros.size(), 2u);
+    EXPECT_EQ(m.Registros[0].Codigo, "3550308");
+    EXPECT_EQ(m.Registros[0].Nome, "S\xE3o Jo\xE3o");
+    EXPECT_EQ(m.Registros[1].Codigo, "-7");
+    EXPECT_EQ(m.Registros[1].Nome, "Norte");
 }
 
 TEST(ImportaSHP, PartsBeyondARecordAreTruncatedWithAMessage) {

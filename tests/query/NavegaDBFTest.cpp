@@ -402,7 +402,7 @@ TEST(NavegaDBF, AcrescimoQueFalhaNoMeioDeixaOArquivoComoEstava) {
     const std::vector<Caso> casos = {
         {"delimitado", [&](dbfRecord& h) { return AcrescentaDelimitado(h, texto, '|', [] {}); }},
         {"SDF", [&](dbfRecord& h) { return AcrescentaSDF(h, texto); }},
-        {"DBF", [&](dbfRecord& h) { return AcrescentaDeDBF(h, outro); }},
+        {"DBF", [&](dbfRecord& h) { return AcrescentaDeDBF(h, outro, false); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -452,7 +452,7 @@ TEST(NavegaDBF, AcrescimoDeOutroDBFCasaCamposPorNomeEPulaApagados) {
     Destino d;
     const std::string outro = d.pasta.Grava(
         "o.dbf", MontaDBF({{"b", 'C', 4}, {"N", 'N', 8}, {"X", 'C', 1}}, {"wxyz      42k", "*gone       9k"}));
-    EXPECT_EQ(AcrescentaDeDBF(d.h, outro), 1);
+    EXPECT_EQ(AcrescentaDeDBF(d.h, outro, false), 1);
     Reabre(d.h, false);
     EXPECT_EQ(Registros(d.nome), (std::vector<std::string>{" old   1xx", "      42wx"}));
 }

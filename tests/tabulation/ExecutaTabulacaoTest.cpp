@@ -132,6 +132,28 @@ TEST_F(TabulacaoTeste, BinaryFieldsOfALaterVersionClassifyAndSumAsTheirValues) {
               (Linhas_{"Ano;Freq\xFC\xEAncia", "Ano 2000;1", "Ano 2024;2", "N\xE3o classificados;1", "Total;4"}));
 }
 
+// A conversion table of that version too: its integer keys meet the data file's integers,
+// its DOS labels read by the language byte.
+TEST_F(TabulacaoTeste, ADbfTableOfALaterVersionKeysItsIntegersAsTheDataFileHoldsThem) {
+    OpcoesDBF o;
+    o.versao = 0x30;
+    o.idioma = 2;
+    pasta.Grava("SEXOS.DBF", MontaDBF({{"SEXO", 'I', 4}, {"NOME", 'C', 8}, {"_NullFlags", '0', 1}},
+                                      {Bytes32(2) + "Mulher  " + std::string(1, '\0'),
+                                       Bytes32(1) + "Var\xC6o   " + std::string(1, '\0')},
+                                      o));
+    GravaDef({";Teste", "LSexo,SEXO,NOME,SEXOS.DBF", "Adados/*.*"});
+    o.idioma = 0;
+    auto reg = [](std::int32_t sexo) { return " " + Bytes32(static_cast<std::uint32_t>(sexo)); };
+    pasta.Grava("dados/F.DBF", MontaDBF({{"SEXO", 'I', 4}}, {reg(1), reg(2), reg(1), reg(3), reg(-2)}, o));
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Arquivos = {"F.DBF"};
+    op.ModoNaoClassificados = 1;
+    Roda();
+    EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Freq\xFC\xEAncia", "2 Mulher;1", "1 Var\xE3o;2", "N\xE3o classificados;2",
+                                 "Total;5"}));
+}
+
 TEST_F(TabulacaoTeste, ChecksStopTheRunWithTheirMessages) {
     GravaDados("A.DBF", RegistrosA());
     struct Caso {
