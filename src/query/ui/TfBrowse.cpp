@@ -413,7 +413,7 @@ void TfBrowse::bSQLClick() {
 void TfBrowse::bCNVClick() {
     if (!Aberto()) return;
     CursorOcupado ocupado;
-    GravaCNVDBF(Dbf);
+    GravaCNVDBF(Dbf, cfg_.DBFcomCP850);
 }
 
 void TfBrowse::bComprimeClick() {
