@@ -423,11 +423,18 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     return nome;
 }
 
-std::string GravaCNVDBF(dbfRecord& h) {
+std::string GravaCNVDBF(dbfRecord& h, bool DBFcomCP850) {
     if (h.NumCampos < 2) throw ErroFatal("O arquivo precisa de dois campos para criar a tabela de convers\xE3o.");
     const std::string nome = NomeSaida(h.Nome, ".cnv");
     const int codigo = h.Campo(1).Tamanho < h.Campo(2).Tamanho ? 1 : 2;
     const int rotulo = 3 - codigo;
+    // Labels as the browser shows them; codes as the tabulation reads the data file's:
+    // a text field's bytes, a binary number written out as wide as its text.
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
+    const LeituraCampo binario = CampoBinario(leitor.Leitura(codigo)) ? leitor.Leitura(codigo) : LeituraCampo::Texto;
+    const std::size_t largura = binario != LeituraCampo::Texto
+                                    ? static_cast<std::size_t>(LarguraDoTexto(h.Campo(codigo)))
+                                    : h.Campo(codigo).Tamanho;
     std::vector<std::string> linhas;
     std::string anterior;
     bool primeiro = true;
@@ -435,16 +442,20 @@ std::string GravaCNVDBF(dbfRecord& h) {
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
-        const std::string texto(VistaCampoDBF(h, rotulo));
+        const std::string texto = leitor.Texto(h.RegistroAtual, rotulo);
         if (primeiro || texto != anterior) ++categoria;
         primeiro = false;
         anterior = texto;
-        std::string cod(VistaCampoDBF(h, codigo));
+        std::string cod;
+        if (binario != LeituraCampo::Texto)
+            TextoComoCampoDeTexto(binario, h.RegistroAtual + h.Campo(codigo).Deslocamento, largura, cod);
+        else
+            cod = VistaCampoDBF(h, codigo);
         if (!cod.empty() && cod.back() == ' ') cod += ',';
         linhas.push_back(Direita(N(categoria), 7) + "  " + Esquerda(texto.substr(0, 50), 51) + cod);
     }
     SaidaTexto s(nome);
-    s.Linha(N(categoria) + " " + N(h.Campo(codigo).Tamanho));
+    s.Linha(N(categoria) + " " + N(static_cast<std::int64_t>(largura)));
     for (const auto& l : linhas)
         s.Linha(l);
     s.Fim();

@@ -54,9 +54,9 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
 std::string GravaCSVDBF(dbfRecord& h, bool DBFcomCP850);
 std::string GravaXMLDBF(dbfRecord& h, bool DBFcomCP850);
 std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850);
-// A conversion table from the first two fields (the shorter is the code). Needs
-// two fields at least: with fewer, throws ErroFatal.
-std::string GravaCNVDBF(dbfRecord& h);
+// A conversion table from the first two fields (the shorter is the code), the labels
+// as the browser shows them. Needs two fields at least: with fewer, throws ErroFatal.
+std::string GravaCNVDBF(dbfRecord& h, bool DBFcomCP850);
 
 // An empty DBF with the same fields and language byte.
 void CopiaEstrutura(const dbfRecord& h, const std::string& destino);

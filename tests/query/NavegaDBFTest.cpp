@@ -251,16 +251,34 @@ TEST(NavegaDBF, CNVUsaOCampoMaisCurtoComoCodigoEContaCategoriasPorMudancaDeRotul
         const std::string nome = p.Grava("t.dbf", MontaDBF(c.campos, c.regs));
         dbfRecord h;
         OpenDBF(h, nome, true);
-        EXPECT_EQ(GravaCNVDBF(h), p / "t.cnv");
+        EXPECT_EQ(GravaCNVDBF(h, false), p / "t.cnv");
         EXPECT_EQ(p.Le("t.cnv"), c.esperado);
     }
+}
+
+// A later version's integer code goes as the tabulation reads such a field of the data
+// file (the number right-aligned as wide as any such integer), its DOS labels in 1252.
+TEST(NavegaDBF, CNVDeArquivoDeVersaoPosteriorComCodigoInteiroERotuloDOS) {
+    teste::PastaTemporaria p;
+    teste::OpcoesDBF o;
+    o.versao = 0x30;
+    o.idioma = 2;
+    const std::string nome = p.Grava(
+        "t.dbf", MontaDBF({{"COD", 'I', 4}, {"NOME", 'C', 6}},
+                          {teste::Bytes32(1) + "Var\xC6o ", teste::Bytes32(1234567) + "M\x84" "e   "}, o));
+    dbfRecord h;
+    OpenDBF(h, nome, true);
+    GravaCNVDBF(h, false);
+    const std::string pad45(45, ' ');
+    EXPECT_EQ(p.Le("t.cnv"), Unidas({"2 11", "      1  Var\xE3o " + pad45 + "          1",
+                                     "      2  M\xE4" "e   " + pad45 + "    1234567"}));
 }
 
 TEST(NavegaDBF, CNVSemDoisCamposRecusa) {
     teste::PastaTemporaria p;
     dbfRecord h;
     OpenDBF(h, p.Grava("u.dbf", MontaDBF({{"A", 'C', 2}}, {"xx"})), true);
-    EXPECT_THROW(GravaCNVDBF(h), ErroFatal);
+    EXPECT_THROW(GravaCNVDBF(h, false), ErroFatal);
     EXPECT_FALSE(std::filesystem::exists(p / "u.cnv"));
 }
 

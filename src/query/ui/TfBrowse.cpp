@@ -401,7 +401,7 @@ void TfBrowse::Exporta(const std::function<void()>& grava) {
 void TfBrowse::Salvarcomocsv1Click() { Exporta([this] { GravaCSVDBF(Dbf, cfg_.DBFcomCP850); }); }
 void TfBrowse::bXMLClick() { Exporta([this] { GravaXMLDBF(Dbf, cfg_.DBFcomCP850); }); }
 void TfBrowse::bSQLClick() { Exporta([this] { GravaSQLDBF(Dbf, cfg_.DBFcomCP850); }); }
-void TfBrowse::bCNVClick() { Exporta([this] { GravaCNVDBF(Dbf); }); }
+void TfBrowse::bCNVClick() { Exporta([this] { GravaCNVDBF(Dbf, cfg_.DBFcomCP850); }); }
 
 void TfBrowse::bComprimeClick() {
     if (!Aberto()) return;
