@@ -69,9 +69,8 @@ constexpr std::size_t TAM_BLOCO_DBF = 1u << 20;
 // Appended records are gathered up to this size and written in one go.
 constexpr std::size_t TAM_BUFFER_ACRESCIMO = 1u << 18;
 
-// The handle of one DBF (or DBC) file. The caller owns it; it cannot be copied
-// (it holds an open file), and a handle dropped while open closes its file.
-struct dbfRecord {
+// What a handle holds, moved member by member when the handle moves.
+struct EstadoDBF {
     std::string Nome;              // the file name as given to OpenDBF or CreateDBF
     std::uint8_t Estado = 0;       // 0 closed, 1 open for reading, 3 written
     bool ComMemo = false;          // version byte 0x83
@@ -96,7 +95,11 @@ struct dbfRecord {
     // A file being created: written without its name, which it takes at CloseDBF;
     // none while reading or appending.
     std::unique_ptr<GravacaoSegura> Substituicao;
+};
 
+// The handle of one DBF (or DBC) file. The caller owns it; it cannot be copied
+// (it holds an open file), and a handle dropped while open closes its file.
+struct dbfRecord : EstadoDBF {
     dbfRecord() = default;
     ~dbfRecord();
     dbfRecord(const dbfRecord&) = delete;
