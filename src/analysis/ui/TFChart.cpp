@@ -786,7 +786,11 @@ void VistaGrafico::ArrumaPizzas() {
         // Every slice named, the thin ones too: their names are moved apart along the arms.
         const QList<QPieSlice*> fatias = pizza->slices();
         const std::vector<QPieSlice*> nomeadas(fatias.begin(), fatias.end());
-        const QPointF centro(area.left() + area.width() * pizza->horizontalPosition(),
+        // Centred in the room left of the legend, not in the plot area, which the
+        // chart may place off that room's middle: the names of both sides get as much.
+        const double horizontal = std::clamp((livre.center().x() - area.left()) / area.width(), 0.0, 1.0);
+        if (std::fabs(pizza->horizontalPosition() - horizontal) > 1e-9) pizza->setHorizontalPosition(horizontal);
+        const QPointF centro(area.left() + area.width() * horizontal,
                              area.top() + area.height() * pizza->verticalPosition());
         const double lado = std::min(area.width(), area.height());
         // From 0.85 of the plot down to 0.3, in steps of 0.05: the largest where every
