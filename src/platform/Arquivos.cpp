@@ -222,6 +222,31 @@ std::string BarrasNormais(std::string_view caminho) {
     return s;
 }
 
+std::string SemPasta(std::string_view caminho) {
+    const std::size_t barra = caminho.find_last_of("/\\");
+    return std::string(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
+}
+
+std::string PastaDe(std::string_view caminho) {
+    std::string c = BarrasNormais(caminho);
+    const std::size_t barra = c.find_last_of('/');
+    return barra == std::string::npos ? std::string() : c.substr(0, barra + 1);
+}
+
+std::vector<std::string> LinhasDoTexto(std::string_view texto, std::size_t limite) {
+    std::vector<std::string> r;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t fim = texto.find_first_of("\r\n", i);
+        if (fim == std::string_view::npos) fim = texto.size();
+        r.emplace_back(texto.substr(i, std::min(fim - i, limite)));
+        i = fim;
+        if (i < texto.size() && texto[i] == '\r') ++i;
+        if (i < texto.size() && texto[i] == '\n') ++i;
+    }
+    return r;
+}
+
 bool CasaCuringa(std::string_view padrao, std::string_view nome) {
     if (Casa(padrao, nome)) return true;
     // As on the system the masks come from, a trailing ".*" also takes names
@@ -260,6 +285,11 @@ std::string ResolveNome(std::string_view caminho) {
         resultado /= achado;
     }
     return resultado.string();
+}
+
+std::string NomeReal(const std::string& pasta, const std::string& nome) {
+    std::string real = ResolveNome(pasta + nome);
+    return real.empty() ? pasta + nome : real;
 }
 
 std::vector<std::string> ListaArquivos(const std::string& pasta, std::string_view padrao) {

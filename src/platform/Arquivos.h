@@ -15,10 +15,23 @@ namespace dorvan {
 // Turns every '\' into '/'.
 std::string BarrasNormais(std::string_view caminho);
 
+// The file name without its folder, and the folder with its trailing '/' (empty for
+// none, every '\' read as '/').
+std::string SemPasta(std::string_view caminho);
+std::string PastaDe(std::string_view caminho);
+
+// The lines of a text file (DEF, list file), each cut to `limite` characters. A line
+// ends at CR LF, LF or a lone CR.
+std::vector<std::string> LinhasDoTexto(std::string_view texto, std::size_t limite);
+
 // The name of an existing file or folder whose path equals `caminho` ignoring the
 // case of ASCII letters in each component ('\' read as '/'), or empty when none.
 // An exact match wins over others.
 std::string ResolveNome(std::string_view caminho);
+
+// The real name on disk of `nome` inside `pasta` (case ignored); `pasta` + `nome`
+// when no such file exists.
+std::string NomeReal(const std::string& pasta, const std::string& nome);
 
 // Wildcard match ('*' and '?') ignoring case of ASCII letters. A trailing ".*"
 // also matches a name without any '.', so "*.*" matches every name.

@@ -2,6 +2,7 @@
 
 #include "analysis/PerfilR.h"
 #include "analysis/LiteralR.h"
+#include "data/UConvert.h"
 #include "data/Ucomprim.h"
 #include "output/GravaXML.h"
 #include "output/SaidaTexto.h"
@@ -422,11 +423,18 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     return nome;
 }
 
-std::string GravaCNVDBF(dbfRecord& h) {
+std::string GravaCNVDBF(dbfRecord& h, bool DBFcomCP850) {
     if (h.NumCampos < 2) throw ErroFatal("O arquivo precisa de dois campos para criar a tabela de convers\xE3o.");
     const std::string nome = NomeSaida(h.Nome, ".cnv");
     const int codigo = h.Campo(1).Tamanho < h.Campo(2).Tamanho ? 1 : 2;
     const int rotulo = 3 - codigo;
+    // Labels as the browser shows them; codes as the tabulation reads the data file's:
+    // a text field's bytes, a binary number written out as wide as its text.
+    const LeitorCamposDBF leitor(h, DBFcomCP850);
+    const LeituraCampo binario = CampoBinario(leitor.Leitura(codigo)) ? leitor.Leitura(codigo) : LeituraCampo::Texto;
+    const std::size_t largura = binario != LeituraCampo::Texto
+                                    ? static_cast<std::size_t>(LarguraDoTexto(h.Campo(codigo)))
+                                    : h.Campo(codigo).Tamanho;
     std::vector<std::string> linhas;
     std::string anterior;
     bool primeiro = true;
@@ -434,16 +442,20 @@ std::string GravaCNVDBF(dbfRecord& h) {
     for (std::int64_t r = 1; r <= h.NumRegs; ++r) {
         readDBF(h, r);
         if (Apagado(h)) continue;
-        const std::string texto(VistaCampoDBF(h, rotulo));
+        const std::string texto = leitor.Texto(h.RegistroAtual, rotulo);
         if (primeiro || texto != anterior) ++categoria;
         primeiro = false;
         anterior = texto;
-        std::string cod(VistaCampoDBF(h, codigo));
+        std::string cod;
+        if (binario != LeituraCampo::Texto)
+            TextoComoCampoDeTexto(binario, h.RegistroAtual + h.Campo(codigo).Deslocamento, largura, cod);
+        else
+            cod = VistaCampoDBF(h, codigo);
         if (!cod.empty() && cod.back() == ' ') cod += ',';
         linhas.push_back(Direita(N(categoria), 7) + "  " + Esquerda(texto.substr(0, 50), 51) + cod);
     }
     SaidaTexto s(nome);
-    s.Linha(N(categoria) + " " + N(h.Campo(codigo).Tamanho));
+    s.Linha(N(categoria) + " " + N(static_cast<std::int64_t>(largura)));
     for (const auto& l : linhas)
         s.Linha(l);
     s.Fim();
@@ -576,24 +588,60 @@ std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const Eventos
     return n;
 }
 
-std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const EventosAcrescimo& eventos) {
+std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
+                             const EventosAcrescimo& eventos) {
     dbfRecord o;
     OpenDBF(o, outro, true);
     if (o.Estado == 0) return 0;
     std::vector<int> par(static_cast<std::size_t>(h.NumCampos) + 1, 0);
     for (int i = 1; i <= h.NumCampos; ++i)
         par[static_cast<std::size_t>(i)] = FieldDBF(o, h.Campo(i).Nome);
+    // The other file's values as it holds them, its text put into this file's code page;
+    // a field written as text between files of one code page goes across byte for byte.
+    const LeitorCamposDBF leitor(o, DBFcomCP850);
+    const bool destino850 = TextoEmCP850(h, DBFcomCP850);
+    auto comoEsta = [&](int i, int j) {
+        const LeituraCampo k = leitor.Leitura(j);
+        if (k == LeituraDoCampo(h.Campo(i)) && o.Campo(j).Tamanho == h.Campo(i).Tamanho &&
+            (CampoBinario(k) || k == LeituraCampo::Objeto))
+            return true; // the same binary field: its bytes are its value
+        return !CampoBinario(k) && k != LeituraCampo::Memo && k != LeituraCampo::Objeto &&
+               leitor.EmCP850() == destino850;
+    };
     const MarcaDBF marca = MarcaAcrescimos(h);
     std::vector<char> reg(h.TamRegistro, ' ');
     std::int64_t n = 0;
+    ValoresDeixados deixados;
+    std::string valor;
     try {
         for (std::int64_t r = 1; r <= o.NumRegs; ++r) {
             readDBF(o, r);
             if (Apagado(o)) continue;
             std::fill(reg.begin(), reg.end(), ' ');
-            for (int i = 1; i <= h.NumCampos; ++i)
-                if (const int j = par[static_cast<std::size_t>(i)]; j > 0)
-                    PutFieldDBF(h, i, VistaCampoDBF(o, j), reg.data());
+            for (int i = 1; i <= h.NumCampos; ++i) {
+                const int j = par[static_cast<std::size_t>(i)];
+                if (j == 0) continue;
+                const CampoDBF& c = h.Campo(i);
+                const LeituraCampo k = leitor.Leitura(j);
+                if (comoEsta(i, j)) {
+                    valor = VistaCampoDBF(o, j);
+                } else if (k == LeituraCampo::DataHora && c.Tipo == 'D') {
+                    // The date of a date-time: its digits as a D field holds them.
+                    TextoComoCampoDeTexto(k, o.RegistroAtual + o.Campo(j).Deslocamento, 0, valor);
+                } else {
+                    valor = leitor.Texto(o.RegistroAtual, j);
+                    if (destino850) valor = AnsiParaOem(valor);
+                }
+                std::string_view v = valor;
+                if (CampoNumerico(c)) {
+                    v = AparaControles(v);
+                    if (!CabeComoNumero(v, c.Tamanho)) {
+                        deixados.Conta(r, c.Nome);
+                        v = v.substr(0, 0);
+                    }
+                }
+                PutFieldDBF(h, i, v, reg.data());
+            }
             AppendDBF(h, reg.data());
             Conta(n, eventos);
         }
@@ -602,6 +650,7 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const Event
     }
     ConcluiAcrescimos(h, marca);
     CloseDBF(o);
+    AvisaValoresDeixados(deixados, h.Nome);
     return n;
 }
 

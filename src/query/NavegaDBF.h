@@ -54,9 +54,9 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
 std::string GravaCSVDBF(dbfRecord& h, bool DBFcomCP850);
 std::string GravaXMLDBF(dbfRecord& h, bool DBFcomCP850);
 std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850);
-// A conversion table from the first two fields (the shorter is the code). Needs
-// two fields at least: with fewer, throws ErroFatal.
-std::string GravaCNVDBF(dbfRecord& h);
+// A conversion table from the first two fields (the shorter is the code), the labels
+// as the browser shows them. Needs two fields at least: with fewer, throws ErroFatal.
+std::string GravaCNVDBF(dbfRecord& h, bool DBFcomCP850);
 
 // An empty DBF with the same fields and language byte.
 void CopiaEstrutura(const dbfRecord& h, const std::string& destino);
@@ -96,8 +96,10 @@ std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char s
                                   const EventosAcrescimo& eventos = {});
 // Every line of a text file laid over the record (fixed-width fields). Returns the count.
 std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos = {});
-// The live records of another DBF, fields matched by name (raw text). Returns the count.
-std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, const EventosAcrescimo& eventos = {});
+// The live records of another DBF, fields matched by name, each value as the other file
+// holds it (its code page, binary numbers, memos). Returns the count.
+std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
+                             const EventosAcrescimo& eventos = {});
 
 // An XSLT output line: a line with "|" is a record, any other a message for the viewer.
 inline bool LinhaDeRegistro(std::string_view linha) { return linha.find('|') != std::string_view::npos; }

@@ -3,22 +3,9 @@
 #include "platform/Arquivos.h"
 #include "platform/Texto1252.h"
 
+#include <algorithm>
+
 namespace dorvan::tabulacao {
-
-namespace {
-
-std::string PastaDe(const std::string& caminho) {
-    std::string c = BarrasNormais(caminho);
-    std::size_t barra = c.find_last_of('/');
-    return barra == std::string::npos ? std::string() : c.substr(0, barra + 1);
-}
-
-} // namespace
-
-std::string SemPasta(const std::string& caminho) {
-    std::size_t barra = caminho.find_last_of("/\\");
-    return barra == std::string::npos ? caminho : caminho.substr(barra + 1);
-}
 
 bool EArquivoDados(const std::string& nome) {
     std::string m = MaiusculasAscii(nome);
@@ -81,6 +68,58 @@ std::vector<std::string> Roteiro::ArquivosDaLinha(const std::string& linha) cons
     for (auto& n : ListaArquivos(pasta, padrao))
         r.push_back(pasta + n);
     return r;
+}
+
+std::string SoDigitos(std::string_view nome) {
+    std::string r;
+    for (char c : nome)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
+std::string TextoPeriodo(const std::vector<std::string>& digitos) {
+    static const char* const kMeses[12] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                                           "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    struct Faixa {
+        long inicio, fim; // months counted as year x 12 + month - 1
+    };
+    std::vector<Faixa> faixas;
+    for (const auto& d : digitos) {
+        if (d.empty()) continue;
+        std::string t = (d[0] > '4' ? "19" : "20") + d;
+        long ano = 0;
+        for (std::size_t i = 0; i < 4 && i < t.size(); ++i) ano = ano * 10 + (t[i] - '0');
+        long inicio, fim;
+        if (t.size() == 4) {
+            inicio = ano * 12;
+            fim = inicio + 11;
+        } else {
+            if (t.size() < 6) continue;
+            long mes = (t[4] - '0') * 10 + (t[5] - '0');
+            if (mes < 1 || mes > 12) continue; // no such month: left out, not guessed
+            inicio = fim = ano * 12 + mes - 1;
+        }
+        if (!faixas.empty() && inicio == faixas.back().fim + 1)
+            faixas.back().fim = fim;
+        else
+            faixas.push_back({inicio, fim});
+    }
+    bool anosInteiros = std::all_of(faixas.begin(), faixas.end(),
+                                    [](const Faixa& f) { return f.inicio % 12 == 0 && f.fim % 12 == 11; });
+    std::string r;
+    for (const auto& f : faixas) {
+        if (!r.empty()) r += ',';
+        long anoIni = f.inicio / 12, anoFim = f.fim / 12;
+        if (anosInteiros) {
+            r += std::to_string(anoIni);
+            if (anoFim > anoIni) r += "-" + std::to_string(anoFim);
+            continue;
+        }
+        r += kMeses[f.inicio % 12];
+        if (anoFim != anoIni || f.fim == f.inicio) r += "/" + std::to_string(anoIni);
+        if (f.fim > f.inicio) r += std::string("-") + kMeses[f.fim % 12] + "/" + std::to_string(anoFim);
+    }
+    return r.substr(0, 255);
 }
 
 } // namespace dorvan::tabulacao

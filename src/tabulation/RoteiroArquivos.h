@@ -4,6 +4,7 @@
 #include "tabulation/Utabula.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorvan::tabulacao {
@@ -41,7 +42,13 @@ private:
 // An item of the file list that is a data file itself (".DBC" or ".DBF"), not a list file.
 bool EArquivoDados(const std::string& nome);
 
-// The file name without its folder.
-std::string SemPasta(const std::string& caminho);
+// ---- period of the data files ----
+
+// The digits of a text, in order.
+std::string SoDigitos(std::string_view nome);
+
+// The period text of the data files from their digit texts ("1998-2000",
+// "Jan-Mar/2005", "Nov/2004,Fev/2005"). Periods whose month is not 1..12 are left out.
+std::string TextoPeriodo(const std::vector<std::string>& digitos);
 
 } // namespace dorvan::tabulacao

@@ -22,18 +22,6 @@ DefTabulacao& DefAtual() {
 
 namespace {
 
-std::string Pasta(const std::string& caminho) {
-    std::string c = BarrasNormais(caminho);
-    std::size_t barra = c.find_last_of('/');
-    return barra == std::string::npos ? std::string() : c.substr(0, barra + 1);
-}
-
-std::string SemPasta(const std::string& caminho) {
-    std::string c = BarrasNormais(caminho);
-    std::size_t barra = c.find_last_of('/');
-    return barra == std::string::npos ? c : c.substr(barra + 1);
-}
-
 bool Existe(const std::string& nome) { return !nome.empty() && !ResolveNome(nome).empty(); }
 
 std::string Extensao(const std::string& nome) {
@@ -74,7 +62,7 @@ void AplicaLinhaDEF(DefTabulacao& def, std::string_view linha, bool sqlDisponive
         def.EspecArquivos = TiraBrancos(curinga);
         std::string consulta = TiraBrancos(resto);
         if (!consulta.empty()) {
-            def.ArquivoConsulta = (Pasta(def.EspecArquivos) + consulta).substr(0, 255);
+            def.ArquivoConsulta = (PastaDe(def.EspecArquivos) + consulta).substr(0, 255);
             std::string ext = Extensao(def.ArquivoConsulta);
             if (ext == ".SQL" || ext == ".XML")
                 def.FlagConsulta = Existe(NaPastaDEF(def, def.ArquivoConsulta)) && sqlDisponivel;
@@ -127,7 +115,7 @@ bool LeDEF(DefTabulacao& def, const std::string& arquivo, bool sqlDisponivel) {
     // program started in would no longer be found: keep the folder absolute.
     std::error_code ec;
     const std::filesystem::path absoluto = std::filesystem::absolute(real, ec);
-    def.PastaDEF = Pasta(ec ? real : absoluto.lexically_normal().string());
+    def.PastaDEF = PastaDe(ec ? real : absoluto.lexically_normal().string());
     DirTabelas = def.PastaDEF.empty() ? std::string(".") : def.PastaDEF.substr(0, def.PastaDEF.size() - 1);
 
     LiberaSelecao(def);
@@ -150,20 +138,6 @@ bool LeDEF(DefTabulacao& def, const std::string& arquivo, bool sqlDisponivel) {
 
     for (const auto& linha : LinhasDoTexto(texto, 255)) AplicaLinhaDEF(def, linha, sqlDisponivel);
     return true;
-}
-
-std::vector<std::string> LinhasDoTexto(std::string_view texto, std::size_t limite) {
-    std::vector<std::string> r;
-    std::size_t i = 0;
-    while (i < texto.size()) {
-        std::size_t fim = texto.find_first_of("\r\n", i);
-        if (fim == std::string_view::npos) fim = texto.size();
-        r.emplace_back(texto.substr(i, std::min(fim - i, limite)));
-        i = fim;
-        if (i < texto.size() && texto[i] == '\r') ++i;
-        if (i < texto.size() && texto[i] == '\n') ++i;
-    }
-    return r;
 }
 
 void LiberaSelecao(DefTabulacao& def) {
@@ -205,7 +179,7 @@ void DeSeleciona(DefTabulacao& def, int i) {
 }
 
 std::string PastaDaCuringa(const DefTabulacao& def) {
-    std::string pasta = Pasta(NaPastaDEF(def, def.EspecArquivos));
+    std::string pasta = PastaDe(NaPastaDEF(def, def.EspecArquivos));
     if (pasta.empty()) return pasta;
     std::string real = ResolveNome(pasta);
     if (real.empty()) return pasta;
@@ -225,63 +199,6 @@ std::vector<std::string> ListaArquivosDEF(const DefTabulacao& def) {
     for (const auto& n : achados) InsereIndice(indice, MaiusculasAscii(n), 0);
     for (std::int32_t k = 1; k <= indice.Quantidade(); ++k) nomes.push_back(indice.Chave(k));
     return nomes;
-}
-
-std::string NomeReal(const std::string& pasta, const std::string& nome) {
-    std::string real = ResolveNome(pasta + nome);
-    return real.empty() ? pasta + nome : real;
-}
-
-std::string SoDigitos(std::string_view nome) {
-    std::string r;
-    for (char c : nome)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
-std::string TextoPeriodo(const std::vector<std::string>& digitos) {
-    static const char* const kMeses[12] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
-                                           "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
-    struct Faixa {
-        long inicio, fim; // months counted as year x 12 + month - 1
-    };
-    std::vector<Faixa> faixas;
-    for (const auto& d : digitos) {
-        if (d.empty()) continue;
-        std::string t = (d[0] > '4' ? "19" : "20") + d;
-        long ano = 0;
-        for (std::size_t i = 0; i < 4 && i < t.size(); ++i) ano = ano * 10 + (t[i] - '0');
-        long inicio, fim;
-        if (t.size() == 4) {
-            inicio = ano * 12;
-            fim = inicio + 11;
-        } else {
-            if (t.size() < 6) continue;
-            long mes = (t[4] - '0') * 10 + (t[5] - '0');
-            if (mes < 1 || mes > 12) continue; // no such month: left out, not guessed
-            inicio = fim = ano * 12 + mes - 1;
-        }
-        if (!faixas.empty() && inicio == faixas.back().fim + 1)
-            faixas.back().fim = fim;
-        else
-            faixas.push_back({inicio, fim});
-    }
-    bool anosInteiros = std::all_of(faixas.begin(), faixas.end(),
-                                    [](const Faixa& f) { return f.inicio % 12 == 0 && f.fim % 12 == 11; });
-    std::string r;
-    for (const auto& f : faixas) {
-        if (!r.empty()) r += ',';
-        long anoIni = f.inicio / 12, anoFim = f.fim / 12;
-        if (anosInteiros) {
-            r += std::to_string(anoIni);
-            if (anoFim > anoIni) r += "-" + std::to_string(anoFim);
-            continue;
-        }
-        r += kMeses[f.inicio % 12];
-        if (anoFim != anoIni || f.fim == f.inicio) r += "/" + std::to_string(anoIni);
-        if (f.fim > f.inicio) r += std::string("-") + kMeses[f.fim % 12] + "/" + std::to_string(anoFim);
-    }
-    return r.substr(0, 255);
 }
 
 std::string DescricaoDaTabela(const std::string& nome) {

@@ -80,10 +80,6 @@ std::string NaPastaDEF(const DefTabulacao& def, const std::string& nome);
 // Applies one DEF line (without its line end) to def.
 void AplicaLinhaDEF(DefTabulacao& def, std::string_view linha, bool sqlDisponivel);
 
-// The lines of a text file (DEF, list file), each cut to `limite` characters. A line
-// ends at CR LF, LF or a lone CR.
-std::vector<std::string> LinhasDoTexto(std::string_view texto, std::size_t limite);
-
 // Frees the loaded selection dimensions; NumSelecoes := 0.
 void LiberaSelecao(DefTabulacao& def);
 
@@ -103,19 +99,6 @@ std::string PastaDaCuringa(const DefTabulacao& def);
 
 // Files matching the wildcard, upper-cased, in ascending byte order, without folder.
 std::vector<std::string> ListaArquivosDEF(const DefTabulacao& def);
-
-// The real name on disk of `nome` inside `pasta` (case ignored); `pasta` + `nome`
-// when no such file exists.
-std::string NomeReal(const std::string& pasta, const std::string& nome);
-
-// ---- period of the data files ----
-
-// The digits of a text, in order.
-std::string SoDigitos(std::string_view nome);
-
-// The period text of the data files from their digit texts ("1998-2000",
-// "Jan-Mar/2005", "Nov/2004,Fev/2005"). Periods whose month is not 1..12 are left out.
-std::string TextoPeriodo(const std::vector<std::string>& digitos);
 
 // ---- the CNV link dialog ----
 

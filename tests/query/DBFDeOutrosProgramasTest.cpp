@@ -4,6 +4,7 @@
 // outside reader, python3-dbfread.
 #include "data/ArquivosDBFTeste.h"
 #include "data/LeDBF32.h"
+#include "platform/Mensagens.h"
 #include "platform/Texto1252.h"
 #include "query/BancoPadrao.h"
 #include "query/NavegaDBF.h"
@@ -362,6 +363,55 @@ TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
         [](const std::vector<std::string>&, const std::string&) { return std::vector<int>{2}; }, false));
     EXPECT_DOUBLE_EQ(u.Dado(1, 1), 3.14159);
     EXPECT_DOUBLE_EQ(u.Dado(1, 2), -0.1);
+}
+
+// The browser's append from such a file into one of this program's files in code page
+// 850: each value goes in as the other file holds it, what no field here can hold is
+// left empty and told.
+TEST_F(DBFDeOutrosProgramas, AnAppendFromSuchAFileTakesItsValues) {
+    FoxPro(dados, "FOX");
+    const std::string alvo = (dados / "ALVO.DBF").string();
+    {
+        auto campo = [](const char* nome, char tipo, int tam, int dec = 0) {
+            CampoDBF c;
+            c.Nome = nome;
+            c.Tipo = tipo;
+            c.Tamanho = static_cast<std::uint8_t>(tam);
+            c.Decimais = static_cast<std::uint8_t>(dec);
+            return c;
+        };
+        dbfRecord h;
+        CreateDBF(h, alvo,
+                  {campo("CODIGO", 'N', 6), campo("VALOR", 'N', 18, 4), campo("PRECO", 'N', 12, 4),
+                   campo("QUANDO", 'D', 8), campo("OBS", 'C', 60)},
+                  2);
+        CloseDBF(h);
+    }
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    dbfRecord h;
+    OpenDBF(h, alvo);
+    EXPECT_EQ(AcrescentaDeDBF(h, (dados / "FOX.DBF").string(), false), 3);
+    CloseDBF(h);
+    // 2147483647 does not fit in CODIGO's 6 digits.
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_NE(msgs.Textos()[0].find("CODIGO"), std::string::npos) << msgs.Textos()[0];
+
+    const std::vector<Linha> fonte = PeloDbfread("FOX.DBF", "cp1252");
+    const std::vector<Linha> lido = PeloDbfread("ALVO.DBF", "cp850");
+    ASSERT_EQ(fonte.size(), 4u);
+    ASSERT_EQ(lido.size(), 4u);
+    ASSERT_EQ(lido[0], (Linha{"CODIGO", "VALOR", "PRECO", "QUANDO", "OBS"}));
+    for (std::size_t r = 1; r < 4; ++r) {
+        for (std::size_t c = 0; c < 5; ++c) {
+            std::string esperado = fonte[r][c];
+            if (lido[0][c] == "QUANDO" && esperado != "NULL") esperado.resize(10); // the date of the date-time
+            if (lido[0][c] == "OBS") esperado = esperado.substr(0, 60);
+            if (r == 3 && lido[0][c] == "CODIGO") esperado = "NULL";
+            EXPECT_TRUE(MesmoValor(lido[r][c], esperado))
+                << "record " << r << " " << lido[0][c] << ": appended " << lido[r][c] << ", dbfread " << esperado;
+        }
+    }
 }
 
 } // namespace

@@ -251,16 +251,34 @@ TEST(NavegaDBF, CNVUsaOCampoMaisCurtoComoCodigoEContaCategoriasPorMudancaDeRotul
         const std::string nome = p.Grava("t.dbf", MontaDBF(c.campos, c.regs));
         dbfRecord h;
         OpenDBF(h, nome, true);
-        EXPECT_EQ(GravaCNVDBF(h), p / "t.cnv");
+        EXPECT_EQ(GravaCNVDBF(h, false), p / "t.cnv");
         EXPECT_EQ(p.Le("t.cnv"), c.esperado);
     }
+}
+
+// A later version's integer code goes as the tabulation reads such a field of the data
+// file (the number right-aligned as wide as any such integer), its DOS labels in 1252.
+TEST(NavegaDBF, CNVDeArquivoDeVersaoPosteriorComCodigoInteiroERotuloDOS) {
+    teste::PastaTemporaria p;
+    teste::OpcoesDBF o;
+    o.versao = 0x30;
+    o.idioma = 2;
+    const std::string nome = p.Grava(
+        "t.dbf", MontaDBF({{"COD", 'I', 4}, {"NOME", 'C', 6}},
+                          {teste::Bytes32(1) + "Var\xC6o ", teste::Bytes32(1234567) + "M\x84" "e   "}, o));
+    dbfRecord h;
+    OpenDBF(h, nome, true);
+    GravaCNVDBF(h, false);
+    const std::string pad45(45, ' ');
+    EXPECT_EQ(p.Le("t.cnv"), Unidas({"2 11", "      1  Var\xE3o " + pad45 + "          1",
+                                     "      2  M\xE4" "e   " + pad45 + "    1234567"}));
 }
 
 TEST(NavegaDBF, CNVSemDoisCamposRecusa) {
     teste::PastaTemporaria p;
     dbfRecord h;
     OpenDBF(h, p.Grava("u.dbf", MontaDBF({{"A", 'C', 2}}, {"xx"})), true);
-    EXPECT_THROW(GravaCNVDBF(h), ErroFatal);
+    EXPECT_THROW(GravaCNVDBF(h, false), ErroFatal);
     EXPECT_FALSE(std::filesystem::exists(p / "u.cnv"));
 }
 
@@ -402,7 +420,7 @@ TEST(NavegaDBF, AcrescimoQueFalhaNoMeioDeixaOArquivoComoEstava) {
     const std::vector<Caso> casos = {
         {"delimitado", [&](dbfRecord& h) { return AcrescentaDelimitado(h, texto, '|', [] {}); }},
         {"SDF", [&](dbfRecord& h) { return AcrescentaSDF(h, texto); }},
-        {"DBF", [&](dbfRecord& h) { return AcrescentaDeDBF(h, outro); }},
+        {"DBF", [&](dbfRecord& h) { return AcrescentaDeDBF(h, outro, false); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -452,7 +470,7 @@ TEST(NavegaDBF, AcrescimoDeOutroDBFCasaCamposPorNomeEPulaApagados) {
     Destino d;
     const std::string outro = d.pasta.Grava(
         "o.dbf", MontaDBF({{"b", 'C', 4}, {"N", 'N', 8}, {"X", 'C', 1}}, {"wxyz      42k", "*gone       9k"}));
-    EXPECT_EQ(AcrescentaDeDBF(d.h, outro), 1);
+    EXPECT_EQ(AcrescentaDeDBF(d.h, outro, false), 1);
     Reabre(d.h, false);
     EXPECT_EQ(Registros(d.nome), (std::vector<std::string>{" old   1xx", "      42wx"}));
 }

@@ -1,5 +1,7 @@
 // The DEF reader, the selection lists, the file list, period texts and map names.
 #include "ApoioDimensao.h"
+#include "platform/Arquivos.h"
+#include "tabulation/RoteiroArquivos.h"
 #include "tabulation/Utabula.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +164,8 @@ TEST(TextoPeriodo, JoinsYearsAndMonthsIntoRanges) {
         {{"05", "0699"}, "2005"},
         {{}, ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(TextoPeriodo(c.digitos), c.texto) << c.texto;
-    EXPECT_EQ(SoDigitos("/dados2/DOBR0501.DBC"), "20501");
+    for (const auto& c : casos) EXPECT_EQ(tabulacao::TextoPeriodo(c.digitos), c.texto) << c.texto;
+    EXPECT_EQ(tabulacao::SoDigitos("/dados2/DOBR0501.DBC"), "20501");
 }
 
 TEST(LinhasDoTexto, EndsLinesAtCrLfLfOrALoneCrAndCutsThem) {

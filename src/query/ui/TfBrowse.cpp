@@ -392,29 +392,16 @@ void TfBrowse::InformacaoClick() {
     MostraNaFrente(*Info);
 }
 
-void TfBrowse::Salvarcomocsv1Click() {
+void TfBrowse::Exporta(const std::function<void()>& grava) {
     if (!Aberto()) return;
     CursorOcupado ocupado;
-    GravaCSVDBF(Dbf, cfg_.DBFcomCP850);
+    grava();
 }
 
-void TfBrowse::bXMLClick() {
-    if (!Aberto()) return;
-    CursorOcupado ocupado;
-    GravaXMLDBF(Dbf, cfg_.DBFcomCP850);
-}
-
-void TfBrowse::bSQLClick() {
-    if (!Aberto()) return;
-    CursorOcupado ocupado;
-    GravaSQLDBF(Dbf, cfg_.DBFcomCP850);
-}
-
-void TfBrowse::bCNVClick() {
-    if (!Aberto()) return;
-    CursorOcupado ocupado;
-    GravaCNVDBF(Dbf);
-}
+void TfBrowse::Salvarcomocsv1Click() { Exporta([this] { GravaCSVDBF(Dbf, cfg_.DBFcomCP850); }); }
+void TfBrowse::bXMLClick() { Exporta([this] { GravaXMLDBF(Dbf, cfg_.DBFcomCP850); }); }
+void TfBrowse::bSQLClick() { Exporta([this] { GravaSQLDBF(Dbf, cfg_.DBFcomCP850); }); }
+void TfBrowse::bCNVClick() { Exporta([this] { GravaCNVDBF(Dbf, cfg_.DBFcomCP850); }); }
 
 void TfBrowse::bComprimeClick() {
     if (!Aberto()) return;
@@ -504,7 +491,7 @@ void TfBrowse::dearquivoDBF1Click() {
     if (!PodeAcrescentar(Dbf)) return;
     const std::string outro = EscolheAbrir(QStringLiteral("Abrir"), QStringLiteral("Arquivos dBaseIII+ (*.dbf)"), {});
     if (outro.empty()) return;
-    AcrescimoDeTexto([&](const EventosAcrescimo& ev) { AcrescentaDeDBF(Dbf, outro, ev); });
+    AcrescimoDeTexto([&](const EventosAcrescimo& ev) { AcrescentaDeDBF(Dbf, outro, cfg_.DBFcomCP850, ev); });
 }
 
 bool TfBrowse::PerguntaXMLEFolha(std::string& xml, std::string& folha) {

@@ -118,6 +118,8 @@ protected:
 
 private:
     bool Aberto() const { return Dbf.Estado != 0; }
+    // The exports of the open file, under the busy cursor; nothing when none is open.
+    void Exporta(const std::function<void()>& grava);
     QAction* NovaAcao(const char* nome, const char* texto, std::function<void()> f);
     void HabilitaBotoes(bool sim);
     void AjustaColunaZero();
