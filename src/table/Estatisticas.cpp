@@ -234,15 +234,16 @@ bool Regressao(TabelaResultados& t, std::int32_t x, std::int32_t y, std::vector<
     if (!AcrescentaColuna(t, "Estim_" + tituloY, decimais)) return false;
     ColunaResultados& col = t.Coluna(t.NumColunas());
     const ColunaResultados& cx = t.Coluna(x);
+    NaoFinitos naoFinitos;
     double soma = 0;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r) {
-        double v = aj->linear + aj->angular * Valor(cx, r);
-        if (!std::isfinite(v)) v = 0;
+        const double v = naoFinitos.Guarda(aj->linear + aj->angular * Valor(cx, r), r);
         col.Dados[static_cast<std::size_t>(r)] = v;
         soma += v;
     }
-    col.Total = std::isfinite(soma) ? soma : 0.0;
+    col.Total = naoFinitos.Guarda(soma, 0);
     t.Modificada = true;
+    naoFinitos.Avisa(t);
     return true;
 }
 

@@ -266,14 +266,6 @@ double AvaliaFormula(const Formula& formula, const std::function<double(std::int
     return pilha.empty() ? 0.0 : pilha.back();
 }
 
-std::string MensagemNaoFinito(const TabelaResultados& t, std::int32_t primeiraLinha, std::int32_t quantos) {
-    std::string onde = primeiraLinha >= 1 && primeiraLinha <= t.NumLinhas
-                           ? std::to_string(primeiraLinha) + " (" + t.Rotulo(primeiraLinha) + ")"
-                           : std::string("Total");
-    return "Resultado n\xE3o \xE9 um n\xFAmero finito na linha " + onde + ": " +
-           (quantos > 1 ? std::to_string(quantos) + " valores gravados como 0" : std::string("gravado como 0"));
-}
-
 bool ColunaDeExpressao(TabelaResultados& t, std::string_view expressao) {
     auto posfixa = PosFixa(expressao);
     if (!posfixa) {
@@ -290,22 +282,16 @@ bool ColunaDeExpressao(TabelaResultados& t, std::string_view expressao) {
     std::vector<const ColunaResultados*> colunas(static_cast<std::size_t>(antes) + 1, nullptr);
     for (std::int32_t c = 1; c <= antes; ++c)
         colunas[static_cast<std::size_t>(c)] = &t.Coluna(c);
-    // An overflow is stored as 0, the first row where it happened named.
-    std::int32_t primeira = 0, naoFinitos = 0;
-    auto guarda = [&](double v, std::int32_t r) {
-        if (std::isfinite(v)) return v;
-        if (naoFinitos++ == 0) primeira = r;
-        return 0.0;
-    };
+    NaoFinitos naoFinitos;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        col.Dados[i] = guarda(
+        col.Dados[i] = naoFinitos.Guarda(
             AvaliaFormula(formula, [&](std::int32_t n) { return colunas[static_cast<std::size_t>(n)]->Dados[i]; }), r);
     }
-    col.Total = guarda(
+    col.Total = naoFinitos.Guarda(
         AvaliaFormula(formula, [&](std::int32_t n) { return colunas[static_cast<std::size_t>(n)]->Total; }), 0);
     t.Modificada = true;
-    if (naoFinitos > 0) MensagensAtuais().Mostra(MensagemNaoFinito(t, primeira, naoFinitos));
+    naoFinitos.Avisa(t);
     return true;
 }
 

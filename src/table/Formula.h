@@ -51,11 +51,6 @@ bool ValidaExpressao(const TabelaResultados& t, std::int32_t numColunas, const s
 // be an infinity or undefined (an overflow); the caller decides what to store.
 double AvaliaFormula(const Formula& formula, const std::function<double(std::int32_t)>& valor);
 
-// What the user is told when results of an expression were no finite number:
-// the first such row (its number and label, or the totals line when only the
-// total was) and how many values were stored as 0.
-std::string MensagemNaoFinito(const TabelaResultados& t, std::int32_t primeiraLinha, std::int32_t quantos);
-
 // Appends the column of an expression: title = the expression, decimals from the
 // check, every row evaluated, the total = the expression over the totals, width 13.
 // Results that are no finite number are stored as 0 and said (MensagemNaoFinito).

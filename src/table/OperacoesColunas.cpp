@@ -23,10 +23,9 @@ bool TodasValidas(const TabelaResultados& t, const std::vector<std::int32_t>& co
     return std::all_of(colunas.begin(), colunas.end(), [&](std::int32_t c) { return ColunaValida(t, c); });
 }
 
-// Overflowing products and the like never reach a cell.
-double Finito(double v) { return std::isfinite(v) ? v : 0.0; }
-
-double Quociente(double a, double b) { return b == 0 ? 0.0 : Finito(a / b); }
+// Overflowing products and the like never reach a cell: each new value goes
+// through a NaoFinitos, which the command's last step reports.
+double Quociente(double a, double b) { return b == 0 ? 0.0 : a / b; }
 
 std::int32_t Comprimento(const std::string& s) { return static_cast<std::int32_t>(s.size()); }
 
@@ -41,19 +40,21 @@ ColunaResultados* Nova(TabelaResultados& t, std::string_view titulo, std::int32_
     return &t.Coluna(t.NumColunas());
 }
 
-// The last steps every new column shares: total, kind, width, and the table changed.
-void Conclui(TabelaResultados& t, ColunaResultados& col, double total, TipoTotal tipo) {
-    col.Total = Finito(total);
+// The last steps every new column shares: total, kind, width, the table changed,
+// and the values that were no finite number said.
+void Conclui(TabelaResultados& t, ColunaResultados& col, double total, TipoTotal tipo, NaoFinitos& naoFinitos) {
+    col.Total = naoFinitos.Guarda(total, 0);
     col.TipoTotal = tipo;
     col.Largura = LarguraPara(col);
     t.Modificada = true;
+    naoFinitos.Avisa(t);
 }
 
 double SomaDados(const TabelaResultados& t, const ColunaResultados& col) {
     double s = 0;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r)
         s += col.Dados[static_cast<std::size_t>(r)];
-    return Finito(s);
+    return s;
 }
 
 // A column computed from one other, row by row.
@@ -63,9 +64,10 @@ bool Derivada(TabelaResultados& t, std::int32_t a, const std::string& prefixo, s
     const ColunaResultados& origem = t.Coluna(a);
     ColunaResultados* col = Nova(t, prefixo + origem.NomeColuna, decimais);
     if (!col) return false;
+    NaoFinitos naoFinitos;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r)
-        col->Dados[static_cast<std::size_t>(r)] = Finito(f(origem.Dados[static_cast<std::size_t>(r)]));
-    Conclui(t, *col, SomaDados(t, *col), TipoTotal::Soma);
+        col->Dados[static_cast<std::size_t>(r)] = naoFinitos.Guarda(f(origem.Dados[static_cast<std::size_t>(r)]), r);
+    Conclui(t, *col, SomaDados(t, *col), TipoTotal::Soma, naoFinitos);
     return true;
 }
 
@@ -77,11 +79,12 @@ bool DeDuas(TabelaResultados& t, std::int32_t a, std::int32_t b, std::string_vie
     const ColunaResultados& cb = t.Coluna(b);
     ColunaResultados* col = Nova(t, titulo, decimais);
     if (!col) return false;
+    NaoFinitos naoFinitos;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r) {
         auto i = static_cast<std::size_t>(r);
-        col->Dados[i] = Finito(f(ca.Dados[i], cb.Dados[i]));
+        col->Dados[i] = naoFinitos.Guarda(f(ca.Dados[i], cb.Dados[i]), r);
     }
-    Conclui(t, *col, f(ca.Total, cb.Total), tipo);
+    Conclui(t, *col, f(ca.Total, cb.Total), tipo, naoFinitos);
     return true;
 }
 
@@ -91,7 +94,7 @@ std::int32_t LinhaNaPosicao(const TabelaResultados& t, std::int32_t k) { return 
 // A column folding the marked columns row by row, from the first one's value on,
 // with the decimals of the last marked column; nullptr when nothing was added.
 ColunaResultados* Combina(TabelaResultados& t, const std::vector<std::int32_t>& colunas, std::string_view titulo,
-                          double (*junta)(double acumulado, double valor)) {
+                          double (*junta)(double acumulado, double valor), NaoFinitos& naoFinitos) {
     if (!TodasValidas(t, colunas)) return nullptr;
     std::vector<const ColunaResultados*> origens;
     for (std::int32_t c : colunas)
@@ -103,7 +106,7 @@ ColunaResultados* Combina(TabelaResultados& t, const std::vector<std::int32_t>& 
         double m = origens.front()->Dados[i];
         for (std::size_t k = 1; k < origens.size(); ++k)
             m = junta(m, origens[k]->Dados[i]);
-        col->Dados[i] = Finito(m);
+        col->Dados[i] = naoFinitos.Guarda(m, r);
     }
     return col;
 }
@@ -170,27 +173,32 @@ bool Subtrai(TabelaResultados& t, std::int32_t a, std::int32_t b) {
 }
 
 bool SomaColunas(TabelaResultados& t, const std::vector<std::int32_t>& colunas) {
-    ColunaResultados* col = Combina(t, colunas, "Soma", [](double s, double v) { return s + v; });
+    NaoFinitos naoFinitos;
+    ColunaResultados* col = Combina(t, colunas, "Soma", [](double s, double v) { return s + v; }, naoFinitos);
     if (!col) return false;
     double total = 0;
     for (std::int32_t c : colunas)
         total += t.Coluna(c).Total;
-    Conclui(t, *col, total, TipoTotal::Soma);
+    Conclui(t, *col, total, TipoTotal::Soma, naoFinitos);
     return true;
 }
 
 // The first column's value is replaced only by a strictly smaller (larger) later one.
 bool MinimoColunas(TabelaResultados& t, const std::vector<std::int32_t>& colunas) {
-    ColunaResultados* col = Combina(t, colunas, "Menor", [](double m, double v) { return v < m ? v : m; });
+    NaoFinitos naoFinitos;
+    ColunaResultados* col =
+        Combina(t, colunas, "Menor", [](double m, double v) { return v < m ? v : m; }, naoFinitos);
     if (!col) return false;
-    Conclui(t, *col, SomaDados(t, *col), TipoTotal::Soma);
+    Conclui(t, *col, SomaDados(t, *col), TipoTotal::Soma, naoFinitos);
     return true;
 }
 
 bool MaximoColunas(TabelaResultados& t, const std::vector<std::int32_t>& colunas) {
-    ColunaResultados* col = Combina(t, colunas, "Maior", [](double m, double v) { return v > m ? v : m; });
+    NaoFinitos naoFinitos;
+    ColunaResultados* col =
+        Combina(t, colunas, "Maior", [](double m, double v) { return v > m ? v : m; }, naoFinitos);
     if (!col) return false;
-    Conclui(t, *col, SomaDados(t, *col), TipoTotal::Soma);
+    Conclui(t, *col, SomaDados(t, *col), TipoTotal::Soma, naoFinitos);
     return true;
 }
 
@@ -200,12 +208,13 @@ bool Percentagem(TabelaResultados& t, std::int32_t a) {
     const double base = origem.Total;
     ColunaResultados* col = Nova(t, "%" + origem.NomeColuna, 2);
     if (!col) return false;
+    NaoFinitos naoFinitos;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r) {
         auto i = static_cast<std::size_t>(r);
-        col->Dados[i] = Quociente(origem.Dados[i], base) * 100;
+        col->Dados[i] = naoFinitos.Guarda(Quociente(origem.Dados[i], base) * 100, r);
     }
     // Against a zero total every share is 0, and so is their sum.
-    Conclui(t, *col, base == 0 ? 0.0 : 100.0, TipoTotal::Soma);
+    Conclui(t, *col, base == 0 ? 0.0 : 100.0, TipoTotal::Soma, naoFinitos);
     col->Largura = 8;
     return true;
 }
@@ -215,13 +224,14 @@ bool Acumula(TabelaResultados& t, std::int32_t a) {
     const ColunaResultados& origem = t.Coluna(a);
     ColunaResultados* col = Nova(t, "A." + origem.NomeColuna, origem.Decimais);
     if (!col) return false;
+    NaoFinitos naoFinitos;
     double s = 0;
     for (std::int32_t k = 1; k <= t.NumLinhas; ++k) {
-        auto i = static_cast<std::size_t>(LinhaNaPosicao(t, k));
-        s += origem.Dados[i];
-        col->Dados[i] = Finito(s);
+        const std::int32_t r = LinhaNaPosicao(t, k);
+        s += origem.Dados[static_cast<std::size_t>(r)];
+        col->Dados[static_cast<std::size_t>(r)] = naoFinitos.Guarda(s, r);
     }
-    Conclui(t, *col, origem.Total, TipoTotal::PreCalculado);
+    Conclui(t, *col, origem.Total, TipoTotal::PreCalculado, naoFinitos);
     return true;
 }
 
@@ -240,7 +250,8 @@ bool Sequencia(TabelaResultados& t) {
     if (!col) return false;
     for (std::int32_t k = 1; k <= t.NumLinhas; ++k)
         col->Dados[static_cast<std::size_t>(LinhaNaPosicao(t, k))] = k;
-    Conclui(t, *col, t.NumLinhas, TipoTotal::PreCalculado);
+    NaoFinitos nenhum; // positions are always finite
+    Conclui(t, *col, t.NumLinhas, TipoTotal::PreCalculado, nenhum);
     col->Largura = LarguraInicial;
     return true;
 }
@@ -257,11 +268,12 @@ std::int32_t Normaliza(TabelaResultados& t, const std::vector<std::int32_t>& col
         const double m = somas.media;
         // One row or a constant column has no spread: every score is 0.
         const double s = n > 1 ? std::sqrt(somas.quadrados / (n - 1)) : 0.0;
+        NaoFinitos naoFinitos;
         for (std::int32_t r = 1; r <= n; ++r) {
             auto i = static_cast<std::size_t>(r);
-            col->Dados[i] = Quociente(origem.Dados[i] - m, s);
+            col->Dados[i] = naoFinitos.Guarda(Quociente(origem.Dados[i] - m, s), r);
         }
-        Conclui(t, *col, 0.0, TipoTotal::Soma);
+        Conclui(t, *col, 0.0, TipoTotal::Soma, naoFinitos);
         col->Largura = std::max(8, Comprimento(col->NomeColuna));
         ++novas;
     }
@@ -289,17 +301,19 @@ bool Indicador(TabelaResultados& t, std::int32_t numerador, std::int32_t denomin
 void MultiplicaColunaPorFator(TabelaResultados& t, std::int32_t a, double f) {
     if (!ColunaValida(t, a)) return;
     ColunaResultados& col = t.Coluna(a);
+    NaoFinitos naoFinitos;
     for (std::int32_t r = 1; r <= t.NumLinhas; ++r) {
         double& v = col.Dados[static_cast<std::size_t>(r)];
-        v = Finito(v * f);
+        v = naoFinitos.Guarda(v * f, r);
     }
     if (col.TipoTotal == TipoTotal::SemTotal || col.TipoTotal == TipoTotal::PreCalculado)
-        col.Total = Finito(col.Total * f);
-    else
-        CalculaTotal(t, a);
+        col.Total = naoFinitos.Guarda(col.Total * f, 0);
+    else if (!CalculaTotal(t, a))
+        naoFinitos.Conta(0);
     t.DefineNomeColuna(a, col.NomeColuna + "*" + NumeroCurtoLocal(f));
     col.Largura = LarguraPara(col);
     t.Modificada = true;
+    naoFinitos.Avisa(t);
 }
 
 bool MultiplicaPorFator(TabelaResultados& t, std::int32_t a) {
@@ -312,9 +326,11 @@ bool MultiplicaPorFator(TabelaResultados& t, std::int32_t a) {
 }
 
 void RecalculaTotais(TabelaResultados& t, const std::vector<std::int32_t>& colunas) {
+    NaoFinitos naoFinitos;
     for (std::int32_t c : colunas)
-        if (ColunaValida(t, c)) CalculaTotal(t, c);
+        if (ColunaValida(t, c) && !CalculaTotal(t, c)) naoFinitos.Conta(0);
     t.Modificada = true;
+    naoFinitos.Avisa(t);
 }
 
 bool DefineDecimais(TabelaResultados& t, const std::vector<std::int32_t>& colunas) {
@@ -350,12 +366,14 @@ void DefineLargura(TabelaResultados& t, std::int32_t c, double caracteres) {
 }
 
 void DefineTipoTotal(TabelaResultados& t, const std::vector<std::int32_t>& colunas, TipoTotal tipo) {
+    NaoFinitos naoFinitos;
     for (std::int32_t c : colunas) {
         if (!ColunaValida(t, c)) continue;
         t.Coluna(c).TipoTotal = tipo;
-        CalculaTotal(t, c);
+        if (!CalculaTotal(t, c)) naoFinitos.Conta(0);
     }
     t.Modificada = true;
+    naoFinitos.Avisa(t);
 }
 
 bool EditaTituloColuna(TabelaResultados& t, std::int32_t c) {
@@ -472,15 +490,17 @@ bool AgregaLinhasEliminadas(TabelaResultados& t, std::int32_t linhasAntes) {
     // Rows were removed, so the storage has room for one more.
     const std::int32_t r = t.NumLinhas + 1;
     t.Rotulo(r) = std::move(rotulo);
+    NaoFinitos naoFinitos;
     for (std::int32_t k = 1; k <= t.NumColunas(); ++k) {
         ColunaResultados& coluna = t.Coluna(k);
         double s = 0;
         for (std::int32_t i = 1; i < r; ++i)
             s += coluna.Dados[static_cast<std::size_t>(i)];
-        coluna.Dados[static_cast<std::size_t>(r)] = Finito(coluna.Total - s);
+        coluna.Dados[static_cast<std::size_t>(r)] = naoFinitos.Guarda(coluna.Total - s, r);
     }
     t.Ordem(r) = r;
     t.NumLinhas = r;
+    naoFinitos.Avisa(t);
     return true;
 }
 
@@ -518,11 +538,12 @@ bool Transpoe(TabelaResultados& t) {
         larguraRotulos = std::max(larguraRotulos, Comprimento(n.Rotulo(c)));
     }
     n.Coluna(0).Largura = larguraRotulos;
+    NaoFinitos naoFinitos;
     for (std::int32_t r = 1; r <= linhas; ++r) {
         ColunaResultados* col = Nova(n, t.Rotulo(r), decimais);
         for (std::int32_t c = 1; c <= colunas; ++c)
             col->Dados[static_cast<std::size_t>(c)] = t.Coluna(c).Dados[static_cast<std::size_t>(r)];
-        col->Total = SomaDados(n, *col);
+        col->Total = naoFinitos.Guarda(SomaDados(n, *col), 0);
         col->Largura = LarguraPara(*col);
     }
     n.Titulo1 = t.Titulo1;
@@ -535,6 +556,7 @@ bool Transpoe(TabelaResultados& t) {
     n.ColunaMapa = n.NumColunas();
     n.Modificada = true;
     t = std::move(n);
+    naoFinitos.Avisa(t);
     return true;
 }
 

@@ -152,14 +152,14 @@ void LiberaTabela(TabelaResultados& t) {
     t.NumLinhas = 0;
 }
 
-void CalculaTotal(TabelaResultados& t, std::int32_t c) {
-    if (c < 1 || c > t.NumColunas()) return;
+bool CalculaTotal(TabelaResultados& t, std::int32_t c) {
+    if (c < 1 || c > t.NumColunas()) return true;
     ColunaResultados& col = t.Coluna(c);
-    if (col.TipoTotal == TipoTotal::SemTotal || col.TipoTotal == TipoTotal::PreCalculado) return;
+    if (col.TipoTotal == TipoTotal::SemTotal || col.TipoTotal == TipoTotal::PreCalculado) return true;
     const std::int32_t n = t.NumLinhas;
     if (n < 1) {
         col.Total = 0;
-        return;
+        return true;
     }
     const std::vector<double>& v = col.Dados;
     switch (col.TipoTotal) {
@@ -200,7 +200,31 @@ void CalculaTotal(TabelaResultados& t, std::int32_t c) {
         break;
     }
     // A product or sum past the double range would put an infinity in the totals row.
-    if (!std::isfinite(col.Total)) col.Total = 0;
+    if (std::isfinite(col.Total)) return true;
+    col.Total = 0;
+    return false;
+}
+
+std::string MensagemNaoFinito(const TabelaResultados& t, std::int32_t primeiraLinha, std::int32_t quantos) {
+    std::string onde = primeiraLinha >= 1 && primeiraLinha <= t.NumLinhas
+                           ? std::to_string(primeiraLinha) + " (" + t.Rotulo(primeiraLinha) + ")"
+                           : std::string("Total");
+    return "Resultado n\xE3o \xE9 um n\xFAmero finito na linha " + onde + ": " +
+           (quantos > 1 ? std::to_string(quantos) + " valores gravados como 0" : std::string("gravado como 0"));
+}
+
+double NaoFinitos::Guarda(double v, std::int32_t r) {
+    if (std::isfinite(v)) return v;
+    Conta(r);
+    return 0.0;
+}
+
+void NaoFinitos::Conta(std::int32_t r) {
+    if (quantos_++ == 0) primeira_ = r;
+}
+
+void NaoFinitos::Avisa(const TabelaResultados& t) const {
+    if (quantos_ > 0) MensagensAtuais().Mostra(MensagemNaoFinito(t, primeira_, quantos_));
 }
 
 void OrdenaIndice(std::span<const double> valores, std::span<std::int32_t> indice, std::int32_t inicio,

@@ -218,9 +218,31 @@ void RemoveUltimaColuna(TabelaResultados& t);
 void LiberaTabela(TabelaResultados& t);
 
 // Sets Coluna(c).Total by its kind. With no rows every computed kind gives 0, and
-// so does a total past the range of a double. Columns outside 1..NumColunas() are
-// left alone.
-void CalculaTotal(TabelaResultados& t, std::int32_t c);
+// so does a total past the range of a double: false then, so that a command can
+// say it. Columns outside 1..NumColunas() are left alone.
+bool CalculaTotal(TabelaResultados& t, std::int32_t c);
+
+// What the user is told when results of a command were no finite number: the
+// first such row (its number and label, or the totals line when only the total
+// was) and how many values were stored as 0.
+std::string MensagemNaoFinito(const TabelaResultados& t, std::int32_t primeiraLinha, std::int32_t quantos);
+
+// Counts the results of one command that were no finite number (an overflow,
+// 1e308 * 10) as they are stored as 0, so that no cell holds an infinity and the
+// user hears of it once, when the command is done.
+class NaoFinitos {
+public:
+    // v when finite; else 0, counted against data row r (0: the totals line).
+    double Guarda(double v, std::int32_t r);
+    void Conta(std::int32_t r);
+    std::int32_t Quantos() const { return quantos_; }
+    // Shows MensagemNaoFinito through MensagensAtuais() when any was counted.
+    void Avisa(const TabelaResultados& t) const;
+
+private:
+    std::int32_t primeira_ = 0;
+    std::int32_t quantos_ = 0;
+};
 
 // Sorts indice[inicio..fim] (data row numbers) into ascending order of
 // valores[indice[k]]; valores is indexed by row number (element 0 unused), as

@@ -179,6 +179,93 @@ TEST(OperacoesColunas, ZeroDenominatorsGiveZeroNeverInfinity) {
     EXPECT_EQ(Valores(t, 6), (std::vector<double>{0, 0}));
 }
 
+// An overflow (1e308 * 10) is stored as 0 and the user is told the first row and
+// how many values, as a calculated column tells it.
+TEST(OperacoesColunas, ResultsThatAreNoFiniteNumberAreStoredAsZeroAndSaid) {
+    struct Caso {
+        std::string nome;
+        std::function<bool(TabelaResultados&)> comando;
+        std::int32_t coluna; // the column the command wrote
+        std::vector<double> valores;
+        double total;
+        const char* linha;   // the row the message names
+        const char* quantos; // how many values were stored as 0 (empty: one)
+    } casos[] = {
+        {"Multiplica", [](auto& t) { return Multiplica(t, 1, 2); }, 4, {1, 0, 0}, 0, "linha 2 (B)", "2 valores"},
+        {"Divide", [](auto& t) { return Divide(t, 1, 3); }, 4, {1, 0, 0}, 0, "linha 2 (B)", "2 valores"},
+        {"Soma", [](auto& t) { return SomaColunas(t, {1, 1, 2}); }, 4, {3, 0, 0}, 1, "linha 2 (B)", "2 valores"},
+        {"Percentagem",
+         [](auto& t) {
+             t.Coluna(1).Total = 1;
+             return Percentagem(t, 1);
+         },
+         4,
+         {100, 0, 0},
+         100,
+         "linha 2 (B)",
+         "2 valores"},
+        {"Indicador",
+         [](auto& t) { return Indicador(t, 1, 2, 6, 0, "x"); },
+         4,
+         {1e6, 0, 0},
+         0,
+         "linha 2 (B)",
+         "2 valores"},
+        {"Acumula", [](auto& t) { return Acumula(t, 1); }, 4, {1, 1e308, 0}, 0, "linha 3 (C)", ""},
+        {"Normaliza", [](auto& t) { return Normaliza(t, {1}) == 1; }, 4, {0, 0, 0}, 0, "linha 1 (A)", "3 valores"},
+        {"Fator",
+         [](auto& t) {
+             MultiplicaColunaPorFator(t, 1, 10);
+             return true;
+         },
+         1,
+         {10, 0, 0},
+         10,
+         "linha 2 (B)",
+         "2 valores"},
+        {"Produto total",
+         [](auto& t) {
+             DefineTipoTotal(t, {1}, TipoTotal::Produto);
+             return true;
+         },
+         1,
+         {1, 1e308, 1e308},
+         0,
+         "linha Total",
+         ""},
+        {"Recalcula total",
+         [](auto& t) {
+             RecalculaTotais(t, {1, 2});
+             return true;
+         },
+         1,
+         {1, 1e308, 1e308},
+         0,
+         "linha Total",
+         ""},
+    };
+    for (const Caso& c : casos) {
+        TabelaResultados t =
+            MontaTabela({"A", "B", "C"}, {{"G", {1, 1e308, 1e308}}, {"D", {1, 10, -10}}, {"P", {1, 1e-10, 0.5}}});
+        MensagensRoteiro m;
+        UsaMensagens usa(m);
+        ASSERT_TRUE(c.comando(t)) << c.nome;
+        ASSERT_EQ(t.NumColunas(), std::max(3, c.coluna)) << c.nome;
+        EXPECT_EQ(Valores(t, c.coluna), c.valores) << c.nome;
+        EXPECT_EQ(t.Coluna(c.coluna).Total, c.total) << c.nome;
+        ASSERT_EQ(m.Textos().size(), 1u) << c.nome;
+        const std::string msg = m.Textos()[0];
+        EXPECT_EQ(msg.rfind("Resultado n\xE3o \xE9 um n\xFAmero finito na linha ", 0), 0u) << msg;
+        EXPECT_NE(msg.find(c.linha), std::string::npos) << c.nome << ": " << msg;
+        EXPECT_NE(msg.find(" 0"), std::string::npos) << msg;
+        if (*c.quantos) {
+            EXPECT_NE(msg.find(c.quantos), std::string::npos) << c.nome << ": " << msg;
+        } else {
+            EXPECT_EQ(msg.find("valores"), std::string::npos) << c.nome << ": " << msg;
+        }
+    }
+}
+
 TEST(OperacoesColunas, DisplayOrderDrivesRunningSumAndSequence) {
     TabelaResultados t = TabelaBase();
     OrdenaTabela(t, 1); // largest Pop first: D, B, A, C
