@@ -47,6 +47,29 @@ private:
     Mensagens* anterior_;
 };
 
+// Passes every call on to `destino`: a layer that changes some calls only derives
+// from it and overrides those.
+class MensagensRepassadas : public Mensagens {
+public:
+    explicit MensagensRepassadas(Mensagens& destino) : destino_(destino) {}
+    void Mostra(const std::string& texto) override { destino_.Mostra(texto); }
+    int Confirma(const std::string& titulo, const std::string& texto, const std::vector<std::string>& botoes) override {
+        return destino_.Confirma(titulo, texto, botoes);
+    }
+    bool SimOuNao(const std::string& titulo, const std::string& texto) override {
+        return destino_.SimOuNao(titulo, texto);
+    }
+    std::string EntraTexto(const std::string& pergunta, const std::string& padrao) override {
+        return destino_.EntraTexto(pergunta, padrao);
+    }
+    bool PerguntaNumero(const std::string& pergunta, const std::string& padrao, std::string& resposta) override {
+        return destino_.PerguntaNumero(pergunta, padrao, resposta);
+    }
+
+protected:
+    Mensagens& destino_;
+};
+
 // Messages printed on stdout (UTF-8); questions read from stdin, or their
 // defaults when stdin is not a terminal.
 class MensagensConsole : public Mensagens {

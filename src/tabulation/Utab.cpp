@@ -52,7 +52,7 @@ std::string FormataTitulo(std::string_view item) {
     return rotulo + TiraEspacos(item.substr(v + 1));
 }
 
-AgrupaRecusasIndice::AgrupaRecusasIndice() : anterior_(MensagensAtuais()), uso_(*this) {}
+AgrupaRecusasIndice::AgrupaRecusasIndice() : MensagensRepassadas(MensagensAtuais()), uso_(*this) {}
 
 void AgrupaRecusasIndice::Conclui() {
     if (recusas_ == 0) return;
@@ -60,7 +60,7 @@ void AgrupaRecusasIndice::Conclui() {
     if (recusas_ > 1) texto += " (" + std::to_string(recusas_) + " entradas recusadas)";
     recusas_ = 0;
     if (RegistraLogTabelas) RegistraLogTabelas(texto);
-    anterior_.Mostra(texto);
+    destino_.Mostra(texto);
 }
 
 void AgrupaRecusasIndice::Mostra(const std::string& texto) {
@@ -69,25 +69,7 @@ void AgrupaRecusasIndice::Mostra(const std::string& texto) {
         if (recusas_++ == 0) primeira_ = texto;
         return;
     }
-    anterior_.Mostra(texto);
-}
-
-int AgrupaRecusasIndice::Confirma(const std::string& titulo, const std::string& texto,
-                                  const std::vector<std::string>& botoes) {
-    return anterior_.Confirma(titulo, texto, botoes);
-}
-
-bool AgrupaRecusasIndice::SimOuNao(const std::string& titulo, const std::string& texto) {
-    return anterior_.SimOuNao(titulo, texto);
-}
-
-std::string AgrupaRecusasIndice::EntraTexto(const std::string& pergunta, const std::string& padrao) {
-    return anterior_.EntraTexto(pergunta, padrao);
-}
-
-bool AgrupaRecusasIndice::PerguntaNumero(const std::string& pergunta, const std::string& padrao,
-                                         std::string& resposta) {
-    return anterior_.PerguntaNumero(pergunta, padrao, resposta);
+    destino_.Mostra(texto);
 }
 
 void MostraErroTab() { MensagensAtuais().Mostra(ErroTabela); }

@@ -187,7 +187,7 @@ std::uint16_t ProximoCodigo(std::string_view linha, std::size_t& posicao, std::s
 // <n>"), which would come once per code, are counted instead of shown; Conclui shows
 // the first with the count, once, and writes it to the run log. Other messages pass
 // through. The loaders use it; so may the run while it adds unlisted codes.
-class AgrupaRecusasIndice : public Mensagens {
+class AgrupaRecusasIndice : public MensagensRepassadas {
 public:
     AgrupaRecusasIndice();
     AgrupaRecusasIndice(const AgrupaRecusasIndice&) = delete;
@@ -197,13 +197,8 @@ public:
     std::int64_t Recusas() const { return recusas_; }
 
     void Mostra(const std::string& texto) override;
-    int Confirma(const std::string& titulo, const std::string& texto, const std::vector<std::string>& botoes) override;
-    bool SimOuNao(const std::string& titulo, const std::string& texto) override;
-    std::string EntraTexto(const std::string& pergunta, const std::string& padrao) override;
-    bool PerguntaNumero(const std::string& pergunta, const std::string& padrao, std::string& resposta) override;
 
 private:
-    Mensagens& anterior_;
     UsaMensagens uso_;
     std::int64_t recusas_ = 0;
     std::string primeira_;
