@@ -155,4 +155,22 @@ double LePrefixoNumerico(std::string_view texto) {
     return v == 0 ? 0 : v;
 }
 
+double LePrefixoNumerico(std::string_view texto, bool& soNumero) {
+    size_t i = 0;
+    while (i < texto.size() && texto[i] == ' ') ++i;
+    size_t fim = i; // past the number read; nothing read leaves the text from here on
+    if (i < texto.size() && texto[i] == '+' && i + 1 < texto.size() && texto[i + 1] != '-') ++i;
+    double v = 0;
+    if (ComecaNumero(texto, i)) {
+        auto r = std::from_chars(texto.data() + i, texto.data() + texto.size(), v, std::chars_format::general);
+        if (r.ec == std::errc())
+            fim = static_cast<size_t>(r.ptr - texto.data());
+        else
+            v = 0;
+    }
+    soNumero = std::all_of(texto.begin() + static_cast<std::ptrdiff_t>(fim), texto.end(),
+                           [](char c) { return c == ' ' || c == '\0'; });
+    return v == 0 ? 0 : v;
+}
+
 } // namespace dorvan

@@ -32,6 +32,9 @@ std::optional<double> LeNumeroMaquina(std::string_view texto);
 // Reads the longest numeric prefix after leading blanks; blank text is 0.
 // Used for fields and increments whose tail may hold anything.
 double LePrefixoNumerico(std::string_view texto);
+// The same value; soNumero tells whether that was all the text held: true for one
+// number or a blank text (blanks and NULs around), false for "*****", "12abc", "1,5".
+double LePrefixoNumerico(std::string_view texto, bool& soNumero);
 
 // Rounds the decimal digits inteira.fracao (no sign) half away from zero to `decimais`
 // places: fracao ends with exactly that many digits, and a carry may lengthen inteira.

@@ -778,8 +778,9 @@ std::optional<double> NumeroDoCampoDBF(const LeitorCamposDBF& leitor, const char
 }
 
 std::string TextoNaoNumericos(const std::string& arquivo,
-                              const std::vector<std::pair<std::string, NaoNumericos>>& campos) {
-    std::string texto = DeUtf8(arquivo) + ": valores que n\xE3o s\xE3o n\xFAmeros foram lidos como 0 em";
+                              const std::vector<std::pair<std::string, NaoNumericos>>& campos,
+                              const std::string& tratados) {
+    std::string texto = DeUtf8(arquivo) + ": valores que n\xE3o s\xE3o n\xFAmeros " + tratados + " em";
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const auto& [nome, c] = campos[i];
         texto += (i == 0 ? " " : "; ") + nome + " (" +

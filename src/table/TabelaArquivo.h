@@ -108,9 +108,11 @@ struct NaoNumericos {
     std::int64_t primeiro = 0; // the record of the first, counted from 1
 };
 // "<arquivo>: valores que não são números foram lidos como 0 em VALOR (3 valores, o
-// primeiro no registro 2); PESO (1 valor, no registro 7)", fields in file order.
+// primeiro no registro 2); PESO (1 valor, no registro 7)", fields in the order given;
+// `tratados` says what was made of them ("foram lidos como 0").
 std::string TextoNaoNumericos(const std::string& arquivo,
-                              const std::vector<std::pair<std::string, NaoNumericos>>& campos);
+                              const std::vector<std::pair<std::string, NaoNumericos>>& campos,
+                              const std::string& tratados = "foram lidos como 0");
 
 // The number a table's cell takes from field i (1-based) of a DBF record, by the rule
 // above: a number field's value, 0 when blank, nullopt when it holds no number (the

@@ -5,6 +5,7 @@
 #include "data/Ucomprim.h"
 #include "platform/Erros.h"
 #include "platform/Numeros.h"
+#include "table/TabelaArquivo.h"
 #include "tabulation/Classificador.h"
 #include "tabulation/RoteiroArquivos.h"
 
@@ -186,6 +187,7 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
     const std::size_t nIncr = cfg_.camposIncr.size();
     std::vector<Vista> vIncr(nIncr);
     std::vector<char> temCampo(nIncr, 0);
+    std::vector<int> campoIncr(nIncr, 0);
     r.decimaisIncr.assign(nIncr, -1);
     for (std::size_t k = 0; k < nIncr; ++k) {
         if (cfg_.camposIncr[k].empty()) continue;
@@ -197,6 +199,7 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
         const CampoDBF& c = h.Campo(n);
         vIncr[k] = VistaValor(c);
         temCampo[k] = 1;
+        campoIncr[k] = n;
         r.decimaisIncr[k] = c.Decimais;
     }
 
@@ -220,7 +223,19 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
     std::vector<Vista> vExportacao(fonteExportacao.size());
     for (std::size_t j = 0; j < fonteExportacao.size(); ++j)
         if (fonteExportacao[j] != 0) vExportacao[j] = VistaCampo(h.Campo(fonteExportacao[j]));
+    // An increment's value is what its numeric prefix reads, as it always was; values
+    // that hold something else (overflow asterisks, "12abc") are counted for the user.
+    std::vector<NaoNumericos> naoNumericos(nIncr);
+    std::int64_t numRegistro = 0; // in the file, deleted records too
+    auto incremento = [&](std::size_t k, const char* rec) {
+        if (!temCampo[k]) return 1.0;
+        bool soNumero = true;
+        const double v = LePrefixoNumerico(vIncr[k].De(rec), soNumero);
+        if (!soNumero) ContaNaoNumerico(naoNumericos[k], numRegistro);
+        return v;
+    };
     auto processa = [&](const char* rec) {
+        ++numRegistro;
         if (rec[0] == '*') return; // deleted
         if ((++lidos & 0xFFF) == 0) {
             contador.fetch_add(0x1000, std::memory_order_relaxed);
@@ -269,12 +284,10 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
         if (nIncr == 0) {
             r.celulas.Soma(linha, static_cast<std::uint32_t>(c), 1);
         } else if (col || nIncr == 1) {
-            r.celulas.Soma(linha, static_cast<std::uint32_t>(c),
-                           temCampo[0] ? LePrefixoNumerico(vIncr[0].De(rec)) : 1.0);
+            r.celulas.Soma(linha, static_cast<std::uint32_t>(c), incremento(0, rec));
         } else {
             for (std::size_t k = 0; k < nIncr; ++k)
-                r.celulas.Soma(linha, static_cast<std::uint32_t>(k + 1),
-                               temCampo[k] ? LePrefixoNumerico(vIncr[k].De(rec)) : 1.0);
+                r.celulas.Soma(linha, static_cast<std::uint32_t>(k + 1), incremento(k, rec));
         }
     };
 
@@ -300,6 +313,18 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
     if (cfg_.coluna) avisa(coluna_);
     for (auto& s : selecoes_)
         avisa(s);
+    // Only for a file read in full: one left out of the table added nothing.
+    std::vector<std::pair<std::string, NaoNumericos>> avisos;
+    for (std::size_t k = 0; k < nIncr; ++k)
+        if (naoNumericos[k].quantos > 0 &&
+            std::find(campoIncr.begin(), campoIncr.begin() + static_cast<std::ptrdiff_t>(k), campoIncr[k]) ==
+                campoIncr.begin() + static_cast<std::ptrdiff_t>(k))
+            avisos.emplace_back(h.Campo(campoIncr[k]).Nome, naoNumericos[k]);
+    if (ok && !avisos.empty())
+        r.eventos.push_back(
+            {Evento::ValoresInvalidos,
+             TextoNaoNumericos(SemPasta(h.Nome), avisos,
+                               "foram somados como 0, ou como o n\xFAmero com que come\xE7" "am,")});
 }
 
 } // namespace dorvan::tabulacao

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace dorvan {
 namespace {
@@ -102,6 +103,28 @@ TEST_P(NumerosEmDuasLocalidades, ReadingIgnoresTheLocale) {
     EXPECT_EQ(LeNumeroMaquina("-.5"), -0.5);
     EXPECT_EQ(LePrefixoNumerico("-0"), 0.0);
     EXPECT_FALSE(std::signbit(LePrefixoNumerico("-0")));
+}
+
+// A field's text whose numeric prefix is not all it holds is told apart from a
+// number or a blank, with the same value as before.
+TEST(PrefixoNumerico, TellsWhetherTheNumberWasAllTheTextHeld) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view texto;
+        double valor;
+        bool soNumero;
+    } casos[] = {
+        {"   10.50", 10.5, true}, {"-1.00  ", -1, true},  {"+3", 3, true},         {"       ", 0, true},
+        {"", 0, true},            {"\0\0\0"sv, 0, true}, {"7\0\0"sv, 7, true},    {"*******", 0, false},
+        {"  12abc", 12, false},   {"1,5", 1, false},      {"+", 0, false},         {"-", 0, false},
+        {".", 0, false},          {"1 2", 1, false},      {"1e999", 0, false},     {"nan", 0, false},
+    };
+    for (const auto& c : casos) {
+        bool soNumero = !c.soNumero;
+        EXPECT_EQ(LePrefixoNumerico(c.texto, soNumero), c.valor) << c.texto;
+        EXPECT_EQ(soNumero, c.soNumero) << c.texto;
+        EXPECT_EQ(LePrefixoNumerico(c.texto), c.valor) << c.texto;
+    }
 }
 
 // Qt's C locale writes no group separator.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <string>
 
@@ -818,6 +819,88 @@ TEST_F(TabulacaoTeste, ValuesThatAreNoNumberAreReportedOncePerFile) {
                   (Linhas_{"A.DBF", aviso, "B.DBF", aviso, "Registros_Processados= 10"}));
         // "abc" and "x1" read as 0: in the first bound with every other value.
         EXPECT_EQ(Linhas(), (Linhas_{"Faixa de valor;Freq\xFC\xEAncia", "Ate 5;10", "Mais;0", "Total;10"}));
+    }
+}
+
+// An increment field holding no number (overflow asterisks, "12abc") adds what it
+// always added, and the user is told which file, field, how many and from which
+// record, in a message and in the run log, whatever the number of threads.
+TEST_F(TabulacaoTeste, IncrementValuesThatAreNoNumberAreCountedPerFileAndField) {
+    GravaDados("A.DBF", RegistrosA());
+    const std::vector<Reg> regsB = {
+        {"1", "025", "A010", "35", "10.50", "2"}, {"2", "070", "A050", "35", "*******", "1"},
+        {"1", "010", "B000", "33", "12abc", "***"}, {"2", "030", "C999", "33", "*******", "0"},
+        {"2", "050", "D123", "35", "", "3"},       {"1", "040", "A010", "35", "2.00", "5"},
+    };
+    const std::string b = GravaDados("B.DBF", regsB);
+    std::vector<Reg> regsC = RegistrosA();
+    regsC[4].valor = "*******"; // deleted: not in the table, not counted
+    regsC[5].valor = "*******";
+    GravaDados("C.DBF", regsC);
+
+    // dbfread has no number in them: None for the asterisks, no float for "12abc";
+    // a blank is None too, but an empty value and no bad one.
+    std::string saida;
+    ASSERT_EQ(Executa("/usr/bin/python3 -c 'import dbfread, sys\n"
+                      "class P(dbfread.FieldParser):\n"
+                      "    def parseN(self, field, data):\n"
+                      "        try:\n"
+                      "            return super().parseN(field, data)\n"
+                      "        except ValueError:\n"
+                      "            return \"erro\"\n"
+                      "for r in dbfread.DBF(sys.argv[1], parserclass=P, load=False):\n"
+                      "    print(\"|\".join(repr(r[k]) for k in (\"VALOR\", \"DIAS\")))' " +
+                          b + " 2>&1",
+                      &saida),
+              0)
+        << saida;
+    EXPECT_EQ(saida, "10.5|2\nNone|1\n'erro'|None\nNone|0\nNone|3\n2.0|5\n");
+    std::vector<std::pair<std::int64_t, std::int64_t>> contados(2); // per field: how many, the first
+    {
+        std::istringstream linhas(saida);
+        std::string linha;
+        for (std::int64_t r = 1; std::getline(linhas, linha); ++r)
+            for (std::size_t j = 0; j < 2; ++j) {
+                const std::string fora = j == 0 ? linha.substr(0, linha.find('|')) : linha.substr(linha.find('|') + 1);
+                const std::string& bruto = j == 0 ? regsB[static_cast<std::size_t>(r - 1)].valor
+                                                  : regsB[static_cast<std::size_t>(r - 1)].dias;
+                if ((fora == "None" || fora == "'erro'") && !bruto.empty() && contados[j].first++ == 0)
+                    contados[j].second = r;
+            }
+    }
+    ASSERT_EQ(contados[0], (std::pair<std::int64_t, std::int64_t>{3, 2}));
+    ASSERT_EQ(contados[1], (std::pair<std::int64_t, std::int64_t>{1, 3}));
+
+    auto diz = [](const std::string& m, const std::string& campo, std::int64_t quantos, std::int64_t primeiro) {
+        return std::regex_search(m, std::regex(campo + "\\D*\\b" + std::to_string(quantos) + "\\b\\D*\\b" +
+                                               std::to_string(primeiro) + "\\b"));
+    };
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Incrementos = {Item(def.ListIncr, "Valor"), Item(def.ListIncr, "Dias")};
+    op.Arquivos = {"A.DBF", "B.DBF", "C.DBF"};
+    for (int threads : {1, 3}) {
+        op.Threads = threads;
+        msgs.Limpa();
+        const ResultadoTabulacao r = Roda();
+        EXPECT_EQ(r.Fim, FimTabulacao::Pronta) << threads;
+        // As before: asterisks add 0, "12abc" adds 12.
+        EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Valor;Dias", "Masculino;43.5;19", "Feminino;11.75;12", "Total;55.25;31"}))
+            << threads;
+        const Linhas_ m = msgs.Textos();
+        ASSERT_EQ(m.size(), 2u) << threads;
+        EXPECT_TRUE(m[0].starts_with("B.DBF") && diz(m[0], "VALOR", contados[0].first, contados[0].second) &&
+                    diz(m[0], "DIAS", contados[1].first, contados[1].second))
+            << m[0];
+        EXPECT_TRUE(m[1].starts_with("C.DBF") && diz(m[1], "VALOR", 1, 6) && m[1].find("DIAS") == std::string::npos)
+            << m[1];
+        const Linhas_ l = LogSemTempo();
+        auto depois = [&](const std::string& arquivo) {
+            auto it = std::find(l.begin(), l.end(), arquivo);
+            return it == l.end() || it + 1 == l.end() ? std::string() : *(it + 1);
+        };
+        EXPECT_EQ(depois("B.DBF"), m[0]) << threads;
+        EXPECT_EQ(depois("C.DBF"), m[1]) << threads;
+        EXPECT_EQ(depois("A.DBF"), "B.DBF") << threads;
     }
 }
 

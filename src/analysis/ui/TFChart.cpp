@@ -29,6 +29,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QHorizontalBarSeries>
 #include <QHorizontalPercentBarSeries>
 #include <QHorizontalStackedBarSeries>
@@ -782,7 +786,11 @@ void VistaGrafico::ArrumaPizzas() {
         // Every slice named, the thin ones too: their names are moved apart along the arms.
         const QList<QPieSlice*> fatias = pizza->slices();
         const std::vector<QPieSlice*> nomeadas(fatias.begin(), fatias.end());
-        const QPointF centro(area.left() + area.width() * pizza->horizontalPosition(),
+        // Centred in the room left of the legend, not in the plot area, which the
+        // chart may place off that room's middle: the names of both sides get as much.
+        const double horizontal = std::clamp((livre.center().x() - area.left()) / area.width(), 0.0, 1.0);
+        if (std::fabs(pizza->horizontalPosition() - horizontal) > 1e-9) pizza->setHorizontalPosition(horizontal);
+        const QPointF centro(area.left() + area.width() * horizontal,
                              area.top() + area.height() * pizza->verticalPosition());
         const double lado = std::min(area.width(), area.height());
         // From 0.85 of the plot down to 0.3, in steps of 0.05: the largest where every
@@ -925,6 +933,10 @@ TFChart::TFChart(TabelaResultados& t, QWidget* pai) : QWidget(pai, JanelaAuxilia
     StringGrid1->setColumnWidth(0, 91);
     StringGrid1->verticalHeader()->setMinimumSectionSize(13);
     StringGrid1->verticalHeader()->setDefaultSectionSize(13);
+    // A title longer than the panel ("Feminino --> Masculino") wraps onto more lines of
+    // its row (AjustaLista): each entry shows whole.
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setWordWrap(true);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setFont(QFont(StringGrid1->font().family(), 7));
@@ -998,6 +1010,46 @@ void TFChart::AtualizaLista() {
         StringGrid1->setItem(k, 0, item);
     }
     StringGrid1->setVisible(n > 0);
+    AjustaLista();
+}
+
+void TFChart::AjustaLista() {
+    if (!StringGrid1->isVisibleTo(this)) return;
+    // The list was hidden while there were no series: give it its room now.
+    layout()->activate();
+    // The column fills the list, beside the scroll bar when the wrapped rows need one,
+    // and each row is as high as its wrapped title.
+    const int moldura = 2 * StringGrid1->frameWidth();
+    const int inteira = StringGrid1->width() - moldura;
+    const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
+    const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+    const int grade = StringGrid1->showGrid() ? 1 : 0;
+    for (const int largura : {inteira, inteira - barra}) {
+        StringGrid1->setColumnWidth(0, largura);
+        // The lines as the cell draws them: broken at blanks, or inside a word too long
+        // for a line (the grid's own row sizes count whole words only).
+        const int linha = std::max(1, largura - grade - 2 * margem);
+        for (int k = 0; k < StringGrid1->rowCount(); ++k) {
+            QTextLayout texto(StringGrid1->item(k, 0)->text(), StringGrid1->font());
+            QTextOption quebra;
+            quebra.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            texto.setTextOption(quebra);
+            qreal altura = 0;
+            texto.beginLayout();
+            for (QTextLine l = texto.createLine(); l.isValid(); l = texto.createLine()) {
+                l.setLineWidth(linha);
+                altura += l.height();
+            }
+            texto.endLayout();
+            StringGrid1->setRowHeight(k, std::max(13, static_cast<int>(std::ceil(altura)) + grade));
+        }
+        if (StringGrid1->verticalHeader()->length() <= StringGrid1->height() - moldura) break;
+    }
+}
+
+void TFChart::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    AjustaLista();
 }
 
 void TFChart::showEvent(QShowEvent* e) {

@@ -134,11 +134,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormShow();
     void AcrescentaDaTabela(TipoSerie tipo);
     void AtualizaLista();
+    void AjustaLista();
 
     TabelaResultados& t_;
 };

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QListWidget>
+#include <QTableWidget>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -48,3 +50,43 @@ TEST(TextosInteiros, TheChartsAxisAndSeriesDialogsShowTheirCaptionsWhole) {
     EXPECT_THAT(a.faltas, IsEmpty());
 }
 
+
+// Arrows between two columns are listed as "<first> --> <second>": at the window's own
+// size the list shows every entry whole, however long the titles.
+TEST(TextosInteiros, TheChartsSeriesListShowsItsEntriesWhole) {
+    Prepara(Estado::ComTabela);
+    TabelaResultados& t = Principal().Tabela();
+    t.DefineNomeColuna(1, "Feminino");
+    t.DefineNomeColuna(2, "Masculino");
+    t.DefineNomeColuna(3, "Popula\xE7\xE3o_residente_estimada");
+    // The column choices of two arrow series: first and second column, then second and third.
+    int vez = 0;
+    const int escolhas[] = {0, 1, 1, 2};
+    std::function<void(QWidget*)> escolhe = [&](QWidget* w) {
+        for (QListWidget* l : w->findChildren<QListWidget*>())
+            l->setCurrentRow(escolhas[vez]);
+        if (++vez % 2 == 1) QuandoModal(escolhe); // the same chooser comes back for the end column
+        if (auto* d = qobject_cast<QDialog*>(w)) d->accept();
+    };
+    Achados a;
+    QStringList mostrados;
+    Dispara(Principal().Acao(QStringLiteral("Mostrargrfico1")), {}, [&](QWidget* w) {
+        auto* g = dynamic_cast<TFChart*>(w);
+        if (!g) return;
+        for (int k = 0; k < 2; ++k) {
+            QuandoModal(escolhe);
+            g->bSetasClick();
+        }
+        for (int k = 0; k < g->StringGrid1->rowCount(); ++k)
+            mostrados << g->StringGrid1->item(k, 0)->text();
+        a.Mede(g, "chart window");
+    });
+    EXPECT_EQ(vez, 4);
+    // The series the window held before come first.
+    ASSERT_GE(mostrados.size(), 2);
+    EXPECT_EQ(mostrados.mid(mostrados.size() - 2),
+              (QStringList{QStringLiteral("Feminino --> Masculino"),
+                           QStringLiteral("Masculino --> População_residente_estimada")}));
+    Prepara(Estado::SemTabela);
+    EXPECT_THAT(a.faltas, IsEmpty());
+}

@@ -16,11 +16,15 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace dorvan::teste {
 
@@ -188,6 +192,59 @@ void MedeAbas(std::vector<std::string>& f, QTabBar* t) {
     }
 }
 
+// The texts of the cells in view, each in its own cell: on one line, or wrapped
+// at the cell's width when the grid wraps, as the item delegate draws them.
+void MedeCelulas(std::vector<std::string>& f, QTableView* v) {
+    // A grid that draws its own cells is measured by its own tests.
+    const QAbstractItemDelegate* d = v->itemDelegate();
+    if (!d || typeid(*d) != typeid(QStyledItemDelegate)) return;
+    QAbstractItemModel* m = v->model();
+    const QRect vista = v->viewport()->rect();
+    const int margem = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    const bool rolaDeLado = v->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    for (int r = 0; r < m->rowCount(v->rootIndex()); ++r) {
+        if (v->isRowHidden(r)) continue;
+        for (int c = 0; c < m->columnCount(v->rootIndex()); ++c) {
+            if (v->isColumnHidden(c)) continue;
+            const QModelIndex i = m->index(r, c, v->rootIndex());
+            QRect celula = v->visualRect(i);
+            if (!celula.intersects(vista)) continue;
+            const QString texto = m->data(i, Qt::DisplayRole).toString();
+            if (texto.isEmpty() || Reticencias(texto)) continue;
+            // Past the viewport's side only a grid that scrolls sideways still shows it.
+            if (!rolaDeLado) celula.setRight(std::min(celula.right(), vista.right()));
+            QFont fonte = v->font();
+            const QVariant fv = m->data(i, Qt::FontRole);
+            if (fv.canConvert<QFont>()) fonte = fv.value<QFont>();
+            const QFontMetrics fm(fonte);
+            // visualRect leaves the grid line out already.
+            const int sala = celula.width() - 2 * margem;
+            if (!v->wordWrap()) {
+                const int largura = LarguraTexto(fm, texto);
+                if (largura > sala) Falta(f, v, texto, largura, sala);
+                continue;
+            }
+            // Broken at blanks, or inside a word too long for the line.
+            QTextLayout linhas(texto, fonte);
+            QTextOption opcao;
+            opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            linhas.setTextOption(opcao);
+            double altura = 0, largura = 0;
+            linhas.beginLayout();
+            for (QTextLine l = linhas.createLine(); l.isValid(); l = linhas.createLine()) {
+                l.setLineWidth(std::max(sala, 1));
+                altura += l.height();
+                largura = std::max(largura, l.naturalTextWidth());
+            }
+            linhas.endLayout();
+            const int precisa = static_cast<int>(std::ceil(altura));
+            const int tem = celula.height();
+            if (largura > sala) Falta(f, v, texto, static_cast<int>(std::ceil(largura)), sala);
+            else if (precisa > tem) Falta(f, v, texto, precisa, tem, "pixels high");
+        }
+    }
+}
+
 // Header texts, and the cells of a grid with no scroll bars: all in view.
 void MedeGrade(std::vector<std::string>& f, QAbstractItemView* v) {
     QAbstractItemModel* m = v->model();
@@ -212,6 +269,7 @@ void MedeGrade(std::vector<std::string>& f, QAbstractItemView* v) {
     auto* tabela = qobject_cast<QTableView*>(v);
     // The frozen margins of a grid scroll with the grid they lie over.
     if (!tabela || qobject_cast<QAbstractItemView*>(v->parentWidget())) return;
+    MedeCelulas(f, tabela);
     // Each axis without a scroll bar: from the first section's start to the last one's end.
     for (const QHeaderView* h : {tabela->horizontalHeader(), tabela->verticalHeader()}) {
         const bool horizontal = h->orientation() == Qt::Horizontal;
