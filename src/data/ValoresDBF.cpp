@@ -1,11 +1,14 @@
 #include "data/ValoresDBF.h"
 
 #include "platform/Binario.h"
+#include "platform/Numeros.h"
 #include "data/UConvert.h"
 #include "platform/Arquivos.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -397,6 +400,36 @@ std::string LeitorCamposDBF::TextoNaLargura(const char* registro, int i) const {
         t.resize(largura);
     }
     return t;
+}
+
+bool PoeCampoBinario(const CampoDBF& c, std::string_view texto, char* registro) {
+    char* destino = registro + c.Deslocamento;
+    std::fill_n(destino, c.Tamanho, '\0');
+    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '\t')) texto.remove_prefix(1);
+    while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t')) texto.remove_suffix(1);
+    if (texto.empty()) return true;
+    const std::optional<double> v = LeNumeroMaquina(texto);
+    if (!v || !std::isfinite(*v)) return false;
+    switch (LeituraDoCampo(c)) {
+    case LeituraCampo::Inteiro4:
+        if (*v != std::trunc(*v) || *v < INT32_MIN || *v > INT32_MAX) return false;
+        Poe32(destino, static_cast<std::uint32_t>(static_cast<std::int32_t>(*v)));
+        return true;
+    case LeituraCampo::Duplo: {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &*v, sizeof b);
+        Poe64(destino, b);
+        return true;
+    }
+    case LeituraCampo::Moeda: {
+        const double d = std::round(*v * 10000.0);
+        if (std::abs(d) >= 9.2e18) return false;
+        Poe64(destino, static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 std::string LeitorCamposDBF::Texto(const char* registro, int i) const {

@@ -116,6 +116,13 @@ inline bool CampoBinario(LeituraCampo k) {
 // time, blanks for none.
 void TextoComoCampoDeTexto(LeituraCampo k, const char* bruto, std::size_t largura, std::string& saida);
 
+// Writes a value given as text (as Texto gives it) into binary field c (CampoBinario)
+// of a record, as its type holds it: I a 4-byte integer, B an 8-byte double, Y
+// currency in ten-thousandths. Blank text is no value: zero bytes. Text that the
+// field cannot hold (no number, a fraction or too large for I, any date-time) leaves
+// zero bytes too and gives false, for the caller to tell.
+bool PoeCampoBinario(const CampoDBF& c, std::string_view texto, char* registro);
+
 // The text of a binary number or date-time value as Texto gives it.
 std::string TextoDoReal(double d);
 // Julian day and milliseconds as "YYYY-MM-DD HH:MM:SS", ".mmm" added when not 0.

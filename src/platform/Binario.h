@@ -47,6 +47,12 @@ inline void Poe32(void* destino, std::uint32_t v) {
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+inline void Poe64(void* destino, std::uint64_t v) {
+    auto* p = static_cast<unsigned char*>(destino);
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
 // The same at a position of a byte string.
 inline std::uint16_t Le16(std::string_view s, std::size_t pos) { return Le16(s.data() + pos); }
 inline std::uint32_t Le32(std::string_view s, std::size_t pos) { return Le32(s.data() + pos); }

@@ -106,6 +106,32 @@ bool CabeComoNumero(std::string_view v, std::size_t largura) {
     return v.empty() || (v.size() <= largura && LeNumeroMaquina(v).has_value());
 }
 
+// The fields an append cannot copy as text: binary numbers and date-times, memo and
+// object pointers.
+bool SemTexto(const CampoDBF& c) {
+    const LeituraCampo k = LeituraDoCampo(c);
+    return CampoBinario(k) || k == LeituraCampo::Memo || k == LeituraCampo::Objeto;
+}
+
+// Such a field takes a value as its type holds it (PoeCampoBinario); a memo or object
+// pointer stays empty, as the memo file beside is not written. False for a value
+// left out.
+bool PoeSemTexto(const CampoDBF& c, std::string_view texto, char* registro) {
+    texto = AparaControles(texto);
+    if (CampoBinario(LeituraDoCampo(c))) return PoeCampoBinario(c, texto, registro);
+    std::fill_n(registro + c.Deslocamento, c.Tamanho, c.Tamanho == 4 ? '\0' : ' ');
+    return texto.empty();
+}
+
+// A record to fill: blanks, and no value in the fields kept as binary, whose blanks
+// would read as a number.
+std::vector<char> RegistroVazio(const dbfRecord& h) {
+    std::vector<char> reg(h.TamRegistro, ' ');
+    for (int i = 1; i <= h.NumCampos; ++i)
+        if (SemTexto(h.Campo(i))) PoeSemTexto(h.Campo(i), {}, reg.data());
+    return reg;
+}
+
 // Counts appended records and lets window events run at the fixed interval.
 void Conta(std::int64_t& n, const EventosAcrescimo& eventos) {
     ++n;
@@ -518,13 +544,17 @@ void DesfazAcrescimos(dbfRecord& h, const MarcaDBF& marca) {
 
 void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std::int64_t numLinha,
                              ValoresDeixados& deixados) {
-    std::vector<char> reg(h.TamRegistro, ' ');
+    std::vector<char> reg = RegistroVazio(h);
     for (int i = 1; i <= h.NumCampos; ++i) {
         const std::size_t p = linha.find(sep);
         std::string_view parte = linha.substr(0, p).substr(0, 255);
         // An empty rest keeps a real pointer: the field writer copies from it.
         linha = p == std::string_view::npos ? linha.substr(linha.size()) : linha.substr(p + 1);
         const CampoDBF& c = h.Campo(i);
+        if (SemTexto(c)) {
+            if (!PoeSemTexto(c, parte, reg.data())) deixados.Conta(numLinha, c.Nome);
+            continue;
+        }
         if (CampoNumerico(c)) {
             parte = AparaControles(parte);
             if (!CabeComoNumero(parte, c.Tamanho)) {
@@ -563,6 +593,7 @@ std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const Eventos
     std::int64_t n = 0;
     ValoresDeixados deixados;
     std::vector<char> reg(h.TamRegistro, ' ');
+    std::string bruto;
     try {
         while (leitor.Proxima(linha)) {
             std::fill(reg.begin(), reg.end(), ' ');
@@ -570,6 +601,11 @@ std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const Eventos
             std::copy_n(linha.data(), k, reg.begin() + 1);
             for (int i = 1; i <= h.NumCampos; ++i) {
                 const CampoDBF& c = h.Campo(i);
+                if (SemTexto(c)) {
+                    bruto.assign(reg.data() + c.Deslocamento, c.Tamanho);
+                    if (!PoeSemTexto(c, bruto, reg.data())) deixados.Conta(n + 1, c.Nome);
+                    continue;
+                }
                 if (!CampoNumerico(c)) continue;
                 char* valor = reg.data() + c.Deslocamento;
                 if (!CabeComoNumero(AparaControles(std::string_view(valor, c.Tamanho)), c.Tamanho)) {
@@ -605,11 +641,12 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcom
         if (k == LeituraDoCampo(h.Campo(i)) && o.Campo(j).Tamanho == h.Campo(i).Tamanho &&
             (CampoBinario(k) || k == LeituraCampo::Objeto))
             return true; // the same binary field: its bytes are its value
-        return !CampoBinario(k) && k != LeituraCampo::Memo && k != LeituraCampo::Objeto &&
+        return !CampoBinario(k) && k != LeituraCampo::Memo && k != LeituraCampo::Objeto && !SemTexto(h.Campo(i)) &&
                leitor.EmCP850() == destino850;
     };
     const MarcaDBF marca = MarcaAcrescimos(h);
-    std::vector<char> reg(h.TamRegistro, ' ');
+    const std::vector<char> vazio = RegistroVazio(h);
+    std::vector<char> reg = vazio;
     std::int64_t n = 0;
     ValoresDeixados deixados;
     std::string valor;
@@ -617,7 +654,7 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcom
         for (std::int64_t r = 1; r <= o.NumRegs; ++r) {
             readDBF(o, r);
             if (Apagado(o)) continue;
-            std::fill(reg.begin(), reg.end(), ' ');
+            reg = vazio;
             for (int i = 1; i <= h.NumCampos; ++i) {
                 const int j = par[static_cast<std::size_t>(i)];
                 if (j == 0) continue;
@@ -628,6 +665,9 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcom
                 } else if (k == LeituraCampo::DataHora && c.Tipo == 'D') {
                     // The date of a date-time: its digits as a D field holds them.
                     TextoComoCampoDeTexto(k, o.RegistroAtual + o.Campo(j).Deslocamento, 0, valor);
+                } else if (SemTexto(c)) {
+                    if (!PoeSemTexto(c, leitor.Texto(o.RegistroAtual, j), reg.data())) deixados.Conta(r, c.Nome);
+                    continue;
                 } else {
                     valor = leitor.Texto(o.RegistroAtual, j);
                     if (destino850) valor = AnsiParaOem(valor);

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace dorvan {
@@ -411,6 +412,51 @@ TEST_F(DBFDeOutrosProgramas, AnAppendFromSuchAFileTakesItsValues) {
             EXPECT_TRUE(MesmoValor(lido[r][c], esperado))
                 << "record " << r << " " << lido[0][c] << ": appended " << lido[r][c] << ", dbfread " << esperado;
         }
+    }
+}
+
+// Appends into a file of a later version: its binary fields take the values as their
+// types hold them, never the blanks or the text of the line (which read as numbers).
+TEST_F(DBFDeOutrosProgramas, AnAppendIntoSuchAFileWritesItsBinaryFieldsAsTheyHoldValues) {
+    OpcoesDBF o;
+    o.versao = 0x30;
+    o.idioma = 0x03;
+    const std::string vazio = MontaDBF(
+        {{"NOME", 'C', 6}, {"CODIGO", 'I', 4}, {"VALOR", 'B', 8, 2}, {"PRECO", 'Y', 8, 4}, {"QUANDO", 'T', 8}}, {}, o);
+    Grava("ORIGEM.DBF", MontaDBF({{"NOME", 'C', 6}, {"CODIGO", 'C', 4}, {"VALOR", 'N', 8, 2}}, {"ana   12      1.50",
+                                                                                              "bia   abc     2.00"}));
+    const std::string delimitado = (pasta.Caminho() / "linhas.txt").string(), sdf = (pasta.Caminho() / "linhas.sdf").string();
+    std::ofstream(delimitado) << "ana|12|1.5|2.25|\nbia|abc|2|3.5|x\n";
+    // NOME 6, CODIGO 4, VALOR 8, PRECO 8, QUANDO 8 characters.
+    std::ofstream(sdf) << "ana     121.5     2.25            \nbia    abc2       3.5     x       \n";
+    struct Caso {
+        const char* nome;
+        std::function<std::int64_t(dbfRecord&)> acrescenta;
+    };
+    const std::vector<Caso> casos{
+        {"delimitado", [&](dbfRecord& h) { return AcrescentaDelimitado(h, delimitado, '|'); }},
+        {"SDF", [&](dbfRecord& h) { return AcrescentaSDF(h, sdf); }},
+        {"DBF", [this](dbfRecord& h) { return AcrescentaDeDBF(h, (dados / "ORIGEM.DBF").string(), false); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Grava("ALVO.DBF", vazio);
+        MensagensRoteiro msgs;
+        UsaMensagens usa(msgs);
+        dbfRecord h;
+        OpenDBF(h, (dados / "ALVO.DBF").string());
+        EXPECT_EQ(caso.acrescenta(h), 2);
+        CloseDBF(h);
+        const std::vector<Linha> lido = PeloDbfread("ALVO.DBF", "cp1252");
+        ASSERT_EQ(lido.size(), 3u);
+        const bool doDBF = std::string(caso.nome) == "DBF";
+        // "abc" is no integer and "x" no date-time: left out and told, as values that are no numbers are;
+        // a field the other file does not have is zero.
+        EXPECT_EQ(lido[1], (Linha{"ana", "12", "1.5", doDBF ? "0.0" : "2.25", "NULL"}));
+        EXPECT_EQ(lido[2], (Linha{"bia", "0", "2.0", doDBF ? "0.0" : "3.5", "NULL"}));
+        ASSERT_EQ(msgs.Textos().size(), 1u);
+        EXPECT_NE(msgs.Textos()[0].find("CODIGO"), std::string::npos) << msgs.Textos()[0];
+        EXPECT_NE(msgs.Textos()[0].find(doDBF ? "1 valor" : "2 valores"), std::string::npos) << msgs.Textos()[0];
     }
 }
 
