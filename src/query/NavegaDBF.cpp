@@ -542,6 +542,20 @@ void DesfazAcrescimos(dbfRecord& h, const MarcaDBF& marca) {
     }
 }
 
+// Puts v into field i of reg; a number field takes only a number that fits, and is
+// otherwise left empty and counted against line (or record) linha.
+void PoeValor(dbfRecord& h, int i, std::string_view v, char* reg, std::int64_t linha, ValoresDeixados& deixados) {
+    const CampoDBF& c = h.Campo(i);
+    if (CampoNumerico(c)) {
+        v = AparaControles(v);
+        if (!CabeComoNumero(v, c.Tamanho)) {
+            deixados.Conta(linha, c.Nome);
+            v = v.substr(0, 0);
+        }
+    }
+    PutFieldDBF(h, i, v, reg);
+}
+
 void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std::int64_t numLinha,
                              ValoresDeixados& deixados) {
     std::vector<char> reg = RegistroVazio(h);
@@ -555,14 +569,7 @@ void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std
             if (!PoeSemTexto(c, parte, reg.data())) deixados.Conta(numLinha, c.Nome);
             continue;
         }
-        if (CampoNumerico(c)) {
-            parte = AparaControles(parte);
-            if (!CabeComoNumero(parte, c.Tamanho)) {
-                deixados.Conta(numLinha, c.Nome);
-                parte = parte.substr(0, 0);
-            }
-        }
-        PutFieldDBF(h, i, parte, reg.data());
+        PoeValor(h, i, parte, reg.data(), numLinha, deixados);
     }
     AppendDBF(h, reg.data());
 }
@@ -672,15 +679,7 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcom
                     valor = leitor.Texto(o.RegistroAtual, j);
                     if (destino850) valor = AnsiParaOem(valor);
                 }
-                std::string_view v = valor;
-                if (CampoNumerico(c)) {
-                    v = AparaControles(v);
-                    if (!CabeComoNumero(v, c.Tamanho)) {
-                        deixados.Conta(r, c.Nome);
-                        v = v.substr(0, 0);
-                    }
-                }
-                PutFieldDBF(h, i, v, reg.data());
+                PoeValor(h, i, valor, reg.data(), r, deixados);
             }
             AppendDBF(h, reg.data());
             Conta(n, eventos);
