@@ -515,14 +515,18 @@ void TfBrowse::FalhaAoIniciar(const std::string& motivo) {
     MensagensAtuais().Mostra(motivo);
 }
 
-void TfBrowse::AppendardeXML1Click() {
-    if (!Aberto() || cfg_.ProgramaXSLT.empty() || DosCommand1.Executando() || DosCommand2.Executando()) return;
-    if (!PodeAcrescentar(Dbf)) return;
-    std::string xml, folha;
-    if (!PerguntaXMLEFolha(xml, folha)) return;
+bool TfBrowse::ComecaXSLT(std::string& xml, std::string& folha) {
+    if (!PodeAcrescentar(Dbf) || !PerguntaXMLEFolha(xml, folha)) return false;
     inicioXSLT_ = QDateTime::currentDateTime();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cursorOcupado_ = true;
+    return true;
+}
+
+void TfBrowse::AppendardeXML1Click() {
+    if (!Aberto() || cfg_.ProgramaXSLT.empty() || DosCommand1.Executando() || DosCommand2.Executando()) return;
+    std::string xml, folha;
+    if (!ComecaXSLT(xml, folha)) return;
     try {
         Reabre(Dbf, true);
         loteXSLT_ = MarcaAcrescimos(Dbf);
@@ -547,12 +551,8 @@ void TfBrowse::AppendardeXML1Click() {
 
 void TfBrowse::XML2Click() {
     if (!Aberto() || DosCommand1.Executando() || DosCommand2.Executando()) return;
-    if (!PodeAcrescentar(Dbf)) return;
     std::string xml, folha;
-    if (!PerguntaXMLEFolha(xml, folha)) return;
-    inicioXSLT_ = QDateTime::currentDateTime();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cursorOcupado_ = true;
+    if (!ComecaXSLT(xml, folha)) return;
     if (Info) Info->Limpa();
     Timer1->start();
     std::error_code ec;

@@ -128,6 +128,9 @@ private:
     void ComecaAcrescimo();
     void AcrescimoDeTexto(const std::function<void(const EventosAcrescimo&)>& trabalho);
     bool PerguntaXMLEFolha(std::string& xml, std::string& folha);
+    // Asks for the XML and the style sheet of an append and, when given, starts timing it
+    // under the busy cursor; false when the file takes no appends or the user cancels.
+    bool ComecaXSLT(std::string& xml, std::string& folha);
     void TerminaXSLT(bool relerTemp);
     void FalhaAoIniciar(const std::string& motivo);
     void PorNoInfo(const std::string& linha);
