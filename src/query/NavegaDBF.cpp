@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace dorvan {
@@ -574,7 +575,11 @@ void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std
     AppendDBF(h, reg.data());
 }
 
-std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char sep, const EventosAcrescimo& eventos) {
+// Appends one record per line of texto through poeLinha (the line, its number, the
+// values left out so far); on a failure the appends of this run are taken back.
+std::int64_t AcrescentaLinhas(
+    dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos,
+    const std::function<void(std::string_view, std::int64_t, ValoresDeixados&)>& poeLinha) {
     LeitorLinhas leitor(texto);
     const MarcaDBF marca = MarcaAcrescimos(h);
     std::string_view linha;
@@ -582,7 +587,7 @@ std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char s
     ValoresDeixados deixados;
     try {
         while (leitor.Proxima(linha)) {
-            AcrescentaLinhaSeparada(h, linha, sep, n + 1, deixados);
+            poeLinha(linha, n + 1, deixados);
             Conta(n, eventos);
         }
     } catch (...) {
@@ -593,42 +598,35 @@ std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char s
     return n;
 }
 
+std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char sep, const EventosAcrescimo& eventos) {
+    return AcrescentaLinhas(h, texto, eventos, [&](std::string_view linha, std::int64_t num, ValoresDeixados& deixados) {
+        AcrescentaLinhaSeparada(h, linha, sep, num, deixados);
+    });
+}
+
 std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos) {
-    LeitorLinhas leitor(texto);
-    const MarcaDBF marca = MarcaAcrescimos(h);
-    std::string_view linha;
-    std::int64_t n = 0;
-    ValoresDeixados deixados;
     std::vector<char> reg(h.TamRegistro, ' ');
     std::string bruto;
-    try {
-        while (leitor.Proxima(linha)) {
-            std::fill(reg.begin(), reg.end(), ' ');
-            const std::size_t k = std::min<std::size_t>(linha.size(), reg.size() - 1);
-            std::copy_n(linha.data(), k, reg.begin() + 1);
-            for (int i = 1; i <= h.NumCampos; ++i) {
-                const CampoDBF& c = h.Campo(i);
-                if (SemTexto(c)) {
-                    bruto.assign(reg.data() + c.Deslocamento, c.Tamanho);
-                    if (!PoeSemTexto(c, bruto, reg.data())) deixados.Conta(n + 1, c.Nome);
-                    continue;
-                }
-                if (!CampoNumerico(c)) continue;
-                char* valor = reg.data() + c.Deslocamento;
-                if (!CabeComoNumero(AparaControles(std::string_view(valor, c.Tamanho)), c.Tamanho)) {
-                    deixados.Conta(n + 1, c.Nome);
-                    std::fill_n(valor, c.Tamanho, ' ');
-                }
+    return AcrescentaLinhas(h, texto, eventos, [&](std::string_view linha, std::int64_t num, ValoresDeixados& deixados) {
+        std::fill(reg.begin(), reg.end(), ' ');
+        const std::size_t k = std::min<std::size_t>(linha.size(), reg.size() - 1);
+        std::copy_n(linha.data(), k, reg.begin() + 1);
+        for (int i = 1; i <= h.NumCampos; ++i) {
+            const CampoDBF& c = h.Campo(i);
+            if (SemTexto(c)) {
+                bruto.assign(reg.data() + c.Deslocamento, c.Tamanho);
+                if (!PoeSemTexto(c, bruto, reg.data())) deixados.Conta(num, c.Nome);
+                continue;
             }
-            AppendDBF(h, reg.data());
-            Conta(n, eventos);
+            if (!CampoNumerico(c)) continue;
+            char* valor = reg.data() + c.Deslocamento;
+            if (!CabeComoNumero(AparaControles(std::string_view(valor, c.Tamanho)), c.Tamanho)) {
+                deixados.Conta(num, c.Nome);
+                std::fill_n(valor, c.Tamanho, ' ');
+            }
         }
-    } catch (...) {
-        DesfazAcrescimos(h, marca);
-    }
-    ConcluiAcrescimos(h, marca);
-    AvisaValoresDeixados(deixados, h.Nome);
-    return n;
+        AppendDBF(h, reg.data());
+    });
 }
 
 std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
