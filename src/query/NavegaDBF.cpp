@@ -577,9 +577,8 @@ void AcrescentaLinhaSeparada(dbfRecord& h, std::string_view linha, char sep, std
 
 // Appends one record per line of texto through poeLinha (the line, its number, the
 // values left out so far); on a failure the appends of this run are taken back.
-std::int64_t AcrescentaLinhas(
-    dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos,
-    const std::function<void(std::string_view, std::int64_t, ValoresDeixados&)>& poeLinha) {
+std::int64_t AcrescentaLinhas(dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos,
+                              const std::function<void(std::string_view, std::int64_t, ValoresDeixados&)>& poeLinha) {
     LeitorLinhas leitor(texto);
     const MarcaDBF marca = MarcaAcrescimos(h);
     std::string_view linha;
@@ -599,34 +598,36 @@ std::int64_t AcrescentaLinhas(
 }
 
 std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char sep, const EventosAcrescimo& eventos) {
-    return AcrescentaLinhas(h, texto, eventos, [&](std::string_view linha, std::int64_t num, ValoresDeixados& deixados) {
-        AcrescentaLinhaSeparada(h, linha, sep, num, deixados);
-    });
+    return AcrescentaLinhas(h, texto, eventos,
+                            [&](std::string_view linha, std::int64_t num, ValoresDeixados& deixados) {
+                                AcrescentaLinhaSeparada(h, linha, sep, num, deixados);
+                            });
 }
 
 std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos) {
     std::vector<char> reg(h.TamRegistro, ' ');
     std::string bruto;
-    return AcrescentaLinhas(h, texto, eventos, [&](std::string_view linha, std::int64_t num, ValoresDeixados& deixados) {
-        std::fill(reg.begin(), reg.end(), ' ');
-        const std::size_t k = std::min<std::size_t>(linha.size(), reg.size() - 1);
-        std::copy_n(linha.data(), k, reg.begin() + 1);
-        for (int i = 1; i <= h.NumCampos; ++i) {
-            const CampoDBF& c = h.Campo(i);
-            if (SemTexto(c)) {
-                bruto.assign(reg.data() + c.Deslocamento, c.Tamanho);
-                if (!PoeSemTexto(c, bruto, reg.data())) deixados.Conta(num, c.Nome);
-                continue;
+    return AcrescentaLinhas(
+        h, texto, eventos, [&](std::string_view linha, std::int64_t num, ValoresDeixados& deixados) {
+            std::fill(reg.begin(), reg.end(), ' ');
+            const std::size_t k = std::min<std::size_t>(linha.size(), reg.size() - 1);
+            std::copy_n(linha.data(), k, reg.begin() + 1);
+            for (int i = 1; i <= h.NumCampos; ++i) {
+                const CampoDBF& c = h.Campo(i);
+                if (SemTexto(c)) {
+                    bruto.assign(reg.data() + c.Deslocamento, c.Tamanho);
+                    if (!PoeSemTexto(c, bruto, reg.data())) deixados.Conta(num, c.Nome);
+                    continue;
+                }
+                if (!CampoNumerico(c)) continue;
+                char* valor = reg.data() + c.Deslocamento;
+                if (!CabeComoNumero(AparaControles(std::string_view(valor, c.Tamanho)), c.Tamanho)) {
+                    deixados.Conta(num, c.Nome);
+                    std::fill_n(valor, c.Tamanho, ' ');
+                }
             }
-            if (!CampoNumerico(c)) continue;
-            char* valor = reg.data() + c.Deslocamento;
-            if (!CabeComoNumero(AparaControles(std::string_view(valor, c.Tamanho)), c.Tamanho)) {
-                deixados.Conta(num, c.Nome);
-                std::fill_n(valor, c.Tamanho, ' ');
-            }
-        }
-        AppendDBF(h, reg.data());
-    });
+            AppendDBF(h, reg.data());
+        });
 }
 
 std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
