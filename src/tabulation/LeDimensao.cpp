@@ -90,7 +90,7 @@ Itens CortaEspecificacao(std::string_view linha) {
     return it;
 }
 
-// The DEF line a dialog line came from, as near as it keeps it: "<label>,<spec>", or
+// The DEF line a dialog line came from, as near as it keeps it: "<label>,<field and table>", or
 // the whole item when it had no ','.
 std::string LinhaDoDEF(std::string_view linha) {
     const std::string rotulo = TiraBrancos(linha.substr(0, std::min<std::size_t>(19, linha.size())));
