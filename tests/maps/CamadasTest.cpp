@@ -1,5 +1,6 @@
 #include "maps/Camadas.h"
 
+#include "data/CampoTeste.h"
 #include "data/LeDBF32.h"
 #include "maps/MapaTabela.h"
 #include "platform/Mensagens.h"
@@ -17,14 +18,7 @@ namespace {
 using teste::PastaTemporaria;
 using Linhas = std::vector<std::string>;
 
-CampoDBF Campo(const std::string& nome, char tipo, int tam, int dec = 0) {
-    CampoDBF c;
-    c.Nome = nome;
-    c.Tipo = tipo;
-    c.Tamanho = static_cast<std::uint8_t>(tam);
-    c.Decimais = static_cast<std::uint8_t>(dec);
-    return c;
-}
+using teste::Campo;
 
 std::string GravaDBF(const std::string& nome, const std::vector<CampoDBF>& campos, const std::vector<Linhas>& regs,
                      std::uint8_t idioma = 0) {

@@ -3,6 +3,7 @@
 // their folder, through the browser and as a table, every value compared with an
 // outside reader, python3-dbfread.
 #include "data/ArquivosDBFTeste.h"
+#include "data/CampoTeste.h"
 #include "data/LeDBF32.h"
 #include "platform/Mensagens.h"
 #include "platform/Texto1252.h"
@@ -373,18 +374,10 @@ TEST_F(DBFDeOutrosProgramas, AnAppendFromSuchAFileTakesItsValues) {
     FoxPro(dados, "FOX");
     const std::string alvo = (dados / "ALVO.DBF").string();
     {
-        auto campo = [](const char* nome, char tipo, int tam, int dec = 0) {
-            CampoDBF c;
-            c.Nome = nome;
-            c.Tipo = tipo;
-            c.Tamanho = static_cast<std::uint8_t>(tam);
-            c.Decimais = static_cast<std::uint8_t>(dec);
-            return c;
-        };
         dbfRecord h;
         CreateDBF(h, alvo,
-                  {campo("CODIGO", 'N', 6), campo("VALOR", 'N', 18, 4), campo("PRECO", 'N', 12, 4),
-                   campo("QUANDO", 'D', 8), campo("OBS", 'C', 60)},
+                  {teste::Campo("CODIGO", 'N', 6), teste::Campo("VALOR", 'N', 18, 4), teste::Campo("PRECO", 'N', 12, 4),
+                   teste::Campo("QUANDO", 'D', 8), teste::Campo("OBS", 'C', 60)},
                   2);
         CloseDBF(h);
     }

@@ -1,5 +1,6 @@
 // The DEF and CNV editor's logic: field items, the generators (checked by loading
 // their files back with the DEF reader and the table loader), and the CNV tools.
+#include "data/CampoTeste.h"
 #include "data/LeDBF32.h"
 #include "data/UConvert.h"
 #include "data/Ucomprim.h"
@@ -38,14 +39,7 @@ std::string GravaDBF(const std::string& nome, const std::vector<CampoDBF>& campo
     return nome;
 }
 
-CampoDBF Campo(const std::string& nome, char tipo, int tam, int dec = 0) {
-    CampoDBF c;
-    c.Nome = nome;
-    c.Tipo = tipo;
-    c.Tamanho = static_cast<std::uint8_t>(tam);
-    c.Decimais = static_cast<std::uint8_t>(dec);
-    return c;
-}
+using teste::Campo;
 
 // One CNV data line: category k in columns 1-7, label from 10, codes from 61.
 std::string Cat(int k, const std::string& rotulo, const std::string& codigos = {}) {
