@@ -40,6 +40,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -108,8 +110,10 @@ QByteArray SvgPintado(QGraphicsView* vista) {
     return svg.data();
 }
 
-std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
-    std::vector<TextoPintado> r;
+// Walks the picture a view paints, giving each element with the transform that
+// places it. aCada may read the element whole (readElementText) and then says so,
+// so that its end is not awaited.
+void PercorreSvg(QGraphicsView* vista, const std::function<bool(QXmlStreamReader&, const QTransform&)>& aCada) {
     QXmlStreamReader x(SvgPintado(vista));
     std::vector<QTransform> pilha{QTransform()};
     while (!x.atEnd()) {
@@ -124,22 +128,27 @@ std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
                                    n[5].toDouble()) *
                         t;
             }
-            pilha.push_back(t);
-            if (x.name() == QLatin1String("text")) {
-                QFont f(x.attributes().value("font-family").toString());
-                // The size is written in the picture's units, the view's pixels here.
-                f.setPointSizeF(x.attributes().value("font-size").toDouble() * 72.0 / vista->logicalDpiY());
-                const QPointF base(x.attributes().value("x").toDouble(), x.attributes().value("y").toDouble());
-                const QString texto = x.readElementText(QXmlStreamReader::IncludeChildElements);
-                pilha.pop_back();
-                const QFontMetricsF fm(f, vista);
-                const QRectF local(base.x(), base.y() - fm.ascent(), fm.horizontalAdvance(texto), fm.height());
-                r.push_back({texto.toStdString(), t.mapRect(local)});
-            }
+            if (!aCada(x, t)) pilha.push_back(t);
         } else if (x.isEndElement()) {
             pilha.pop_back();
         }
     }
+}
+
+std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
+    std::vector<TextoPintado> r;
+    PercorreSvg(vista, [&](QXmlStreamReader& x, const QTransform& t) {
+        if (x.name() != QLatin1String("text")) return false;
+        QFont f(x.attributes().value("font-family").toString());
+        // The size is written in the picture's units, the view's pixels here.
+        f.setPointSizeF(x.attributes().value("font-size").toDouble() * 72.0 / vista->logicalDpiY());
+        const QPointF base(x.attributes().value("x").toDouble(), x.attributes().value("y").toDouble());
+        const QString texto = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        const QFontMetricsF fm(f, vista);
+        const QRectF local(base.x(), base.y() - fm.ascent(), fm.horizontalAdvance(texto), fm.height());
+        r.push_back({texto.toStdString(), t.mapRect(local)});
+        return true;
+    });
     return r;
 }
 
@@ -147,33 +156,16 @@ std::vector<TextoPintado> TextosPintados(QGraphicsView* vista) {
 // names), in the view's pixels.
 std::vector<QPolygonF> ArcosPintados(QGraphicsView* vista) {
     std::vector<QPolygonF> r;
-    QXmlStreamReader x(SvgPintado(vista));
-    std::vector<QTransform> pilha{QTransform()};
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement()) {
-            QTransform t = pilha.back();
-            const QString m = x.attributes().value("transform").toString();
-            if (m.startsWith("matrix(")) {
-                const QStringList n = m.mid(7, m.size() - 8).split(',');
-                if (n.size() == 6)
-                    t = QTransform(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(), n[4].toDouble(),
-                                   n[5].toDouble()) *
-                        t;
-            }
-            pilha.push_back(t);
-            if (x.name() == QLatin1String("polyline")) {
-                QPolygonF arco;
-                for (const QString& par : x.attributes().value("points").toString().split(' ', Qt::SkipEmptyParts)) {
-                    const QStringList xy = par.split(',');
-                    if (xy.size() == 2) arco << t.map(QPointF(xy[0].toDouble(), xy[1].toDouble()));
-                }
-                if (arco.size() >= 3) r.push_back(arco);
-            }
-        } else if (x.isEndElement()) {
-            pilha.pop_back();
+    PercorreSvg(vista, [&](QXmlStreamReader& x, const QTransform& t) {
+        if (x.name() != QLatin1String("polyline")) return false;
+        QPolygonF arco;
+        for (const QString& par : x.attributes().value("points").toString().split(' ', Qt::SkipEmptyParts)) {
+            const QStringList xy = par.split(',');
+            if (xy.size() == 2) arco << t.map(QPointF(xy[0].toDouble(), xy[1].toDouble()));
         }
-    }
+        if (arco.size() >= 3) r.push_back(arco);
+        return false;
+    });
     return r;
 }
 
