@@ -3,6 +3,7 @@
 #include "data/CampoTeste.h"
 #include "data/LeDBF32.h"
 #include "maps/MapaTabela.h"
+#include "maps/VistaTeste.h"
 #include "platform/Mensagens.h"
 #include "support/ApoioTeste.h"
 #include "table/TabelaTeste.h"
@@ -35,24 +36,8 @@ std::string GravaDBF(const std::string& nome, const std::vector<CampoDBF>& campo
     return nome;
 }
 
-// A 100 × 100 view: map unit = pixel, origin at (20, 5 + 100).
-VistaMapa Vista() {
-    VistaMapa v;
-    v.EscalaMapa = 100;
-    v.LadoMapa = 100;
-    v.TopoMapa = 5;
-    v.MinX = 0;
-    v.MinY = 0;
-    v.MaxX = 100;
-    v.MaxY = 100;
-    return v;
-}
-
-std::vector<PrimitivaMapa> Coleta(const std::function<void(const DestinoDesenho&)>& f) {
-    std::vector<PrimitivaMapa> r;
-    f([&r](const PrimitivaMapa& p) { r.push_back(p); });
-    return r;
-}
+using teste::Coleta;
+using teste::Vista;
 
 TEST(ListaCamadas, NineAtMostAndRemovalMovesTheLaterOnesDown) {
     CamadasDoMapa c;

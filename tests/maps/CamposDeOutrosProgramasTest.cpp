@@ -5,6 +5,7 @@
 #include "maps/Camadas.h"
 #include "maps/FluxoMapa.h"
 #include "maps/ImpressaoMapa.h"
+#include "maps/VistaTeste.h"
 #include "support/ApoioTeste.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,10 @@ namespace {
 
 using teste::Bytes32;
 using teste::BytesDuplo;
+using teste::Coleta;
 using teste::MontaDBF;
 using teste::PastaTemporaria;
-
-VistaMapa Vista() {
-    VistaMapa v;
-    v.EscalaMapa = 100;
-    v.LadoMapa = 100;
-    v.TopoMapa = 5;
-    v.MinX = 0;
-    v.MinY = 0;
-    v.MaxX = 100;
-    v.MaxY = 100;
-    return v;
-}
-
-std::vector<PrimitivaMapa> Coleta(const std::function<void(const DestinoDesenho&)>& f) {
-    std::vector<PrimitivaMapa> r;
-    f([&r](const PrimitivaMapa& p) { r.push_back(p); });
-    return r;
-}
+using teste::Vista;
 
 // A FoxPro points file (version 0x30, language byte 2): coordinates as doubles, the
 // radius an integer, the name in code page 850, a date-time, and the system field.
