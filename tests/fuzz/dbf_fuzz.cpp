@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         fuzz::Tenta([&] { GravaCSVDBF(h, cp850); });
         fuzz::Tenta([&] { GravaXMLDBF(h, cp850); });
         fuzz::Tenta([&] { GravaSQLDBF(h, cp850); });
-        fuzz::Tenta([&] { GravaCNVDBF(h); });
+        fuzz::Tenta([&] { GravaCNVDBF(h, cp850); });
     });
     return 0;
 }
