@@ -14,6 +14,14 @@
 
 namespace dorvan {
 
+// What a dBase III file this program writes may hold: fields in the header, characters
+// of a field name, bytes of a text field, decimals of a number field (the usual limit
+// of dBase readers).
+inline constexpr int MaxCamposDBF = 255;
+inline constexpr std::size_t MaxNomeCampoDBF = 10;
+inline constexpr int MaxTextoDBF = 254;
+inline constexpr int MaxDecimaisDBF = 15;
+
 // One field descriptor as this layer keeps it (also the input of CreateDBF).
 struct CampoDBF {
     std::string Nome;               // at most 10 characters: up to the first zero byte, trailing blanks off

@@ -1,6 +1,7 @@
 #include "maps/FluxoMapa.h"
 
 #include "data/Index.h"
+#include "data/LeDBF32.h"
 #include "data/ValoresDBF.h"
 #include "data/UConvert.h"
 #include "maps/MapaTabela.h"
@@ -83,7 +84,7 @@ double DistanciaGeodesica(double lon1, double lat1, double lon2, double lat2) {
 // ---- flow table -------------------------------------------------------------------------------
 
 std::vector<CampoDBF> CamposFluxo(const TabelaResultados& t) {
-    const auto largura = static_cast<std::uint8_t>(std::clamp(t.Coluna(0).Largura, 1, 254));
+    const auto largura = static_cast<std::uint8_t>(std::clamp(t.Coluna(0).Largura, 1, MaxTextoDBF));
     return {
         {"DE", 'C', largura, 0, 0}, {"PARA", 'C', largura, 0, 0}, {"FLUXO", 'N', 10, 0, 0},
         {"X1", 'N', 12, 6, 0},      {"Y1", 'N', 12, 6, 0},        {"X2", 'N', 12, 6, 0},

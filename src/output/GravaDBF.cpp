@@ -15,17 +15,14 @@ namespace dorvan {
 
 namespace {
 
-constexpr std::size_t MaxNomeCampo = 10;
+// A number field may take the whole byte its width is stored in.
 constexpr std::int32_t MaxLarguraCampo = 255;
-constexpr std::int32_t MaxLarguraTexto = 254;
-// Decimals a numeric field keeps (the usual limit of dBase readers).
-constexpr std::int32_t MaxDecimaisDBF = 15;
 
 std::string NomeCampo(const std::string& titulo, std::set<std::string>& usados, const std::string& padrao) {
     // dBase names begin with a letter; readers rename "1991" on their own otherwise.
-    const std::string nome = Identificador(MaiusculasSemAcento(titulo), 'X', MaxNomeCampo, padrao);
+    const std::string nome = Identificador(MaiusculasSemAcento(titulo), 'X', MaxNomeCampoDBF, padrao);
     // A second field of the same name could not be told apart by name.
-    return NomeUnico(nome, MaxNomeCampo, SufixoNumerico,
+    return NomeUnico(nome, MaxNomeCampoDBF, SufixoNumerico,
                      [&usados](const std::string& n) { return usados.insert(n).second; });
 }
 
@@ -54,7 +51,7 @@ std::vector<CampoDBF> CamposParaDBF(const TabelaResultados& t, std::string& erro
         CampoDBF c;
         c.Nome = NomeCampo("CODIGO", usados, "CODIGO");
         c.Tipo = 'C';
-        c.Tamanho = static_cast<std::uint8_t>(std::clamp(t.TamCodigo, 1, MaxLarguraTexto));
+        c.Tamanho = static_cast<std::uint8_t>(std::clamp(t.TamCodigo, 1, MaxTextoDBF));
         campos.push_back(c);
     }
     // Wide enough for every label, so no label comes back cut.
@@ -64,7 +61,7 @@ std::vector<CampoDBF> CamposParaDBF(const TabelaResultados& t, std::string& erro
     CampoDBF rotulo;
     rotulo.Nome = NomeCampo(t.NomeColuna(0), usados, "ROTULO");
     rotulo.Tipo = 'C';
-    rotulo.Tamanho = static_cast<std::uint8_t>(std::min<std::size_t>(largura, MaxLarguraTexto));
+    rotulo.Tamanho = static_cast<std::uint8_t>(std::min<std::size_t>(largura, MaxTextoDBF));
     campos.push_back(rotulo);
 
     for (std::int32_t c = 1; c <= t.NumColunas(); ++c) {

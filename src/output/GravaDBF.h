@@ -9,9 +9,6 @@
 
 namespace dorvan {
 
-// Fields a DBF may have here (the descriptor count the header allows).
-inline constexpr std::int32_t MaxCamposDBF = 255;
-
 // The fields GravaDBF creates: names from the titles (accents removed, upper
 // case, other characters "_", "X" before a leading digit, 10 characters,
 // repeated names numbered), the

@@ -143,7 +143,7 @@ std::string NomeCampoConsulta(std::string_view nome) {
     std::string n = MaiusculasSemAcento(nome);
     for (char& c : n)
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) c = '_';
-    return n.substr(0, 10);
+    return n.substr(0, MaxNomeCampoDBF);
 }
 
 void ObservaValor(PerfilColuna& p, const std::string& texto, TipoCampo tipoValor) {
@@ -155,7 +155,7 @@ void ObservaValor(PerfilColuna& p, const std::string& texto, TipoCampo tipoValor
             int inteiros = DigitosInteiros(*d);
             // Decimals beyond a field's most are rounded away, which may carry into one
             // more integer digit (99.9999... -> 100.000...).
-            const std::size_t m = MaxDecimaisConsulta;
+            const std::size_t m = MaxDecimaisDBF;
             if (d->fracao.size() > m && d->fracao[m] >= '5' && !d->inteira.empty() &&
                 d->inteira.find_first_not_of('9') == std::string::npos &&
                 d->fracao.find_first_not_of('9') >= m)
@@ -185,12 +185,12 @@ CampoDBF CampoDaConsulta(const CampoBD& c, const PerfilColuna& p) {
     f.Nome = NomeCampoConsulta(c.nome);
     auto define = [&f](char tipo, int tamanho, int decimais) {
         f.Tipo = tipo;
-        f.Tamanho = static_cast<std::uint8_t>(std::clamp(tamanho, 1, MaxTamanhoCampoConsulta));
+        f.Tamanho = static_cast<std::uint8_t>(std::clamp(tamanho, 1, MaxTextoDBF));
         f.Decimais = static_cast<std::uint8_t>(decimais);
     };
     // A number field as wide as the engine's kind says, and wider when a value needs it.
     auto numero = [&](int tamanho, int decimaisMinimos) {
-        const int decimais = std::clamp(std::max(decimaisMinimos, p.decimais), 0, MaxDecimaisConsulta);
+        const int decimais = std::clamp(std::max(decimaisMinimos, p.decimais), 0, MaxDecimaisDBF);
         define('N', std::max(tamanho, p.digitosInteiros + (decimais ? decimais + 1 : 0)), decimais);
     };
     // A text field: the width the engine declares, else the longest value.
@@ -360,7 +360,7 @@ bool GravaConsultaDBF(MotorBD& motor, const std::string& alias, const std::strin
         campos.push_back(CampoDaConsulta(colunas[static_cast<std::size_t>(i)], perfis[static_cast<std::size_t>(i)]));
         tamanho += campos.back().Tamanho;
     }
-    if (static_cast<int>(campos.size()) > MaxCamposConsultaDBF || tamanho > MaxRegistroConsultaDBF) {
+    if (static_cast<int>(campos.size()) > MaxCamposDBF || tamanho > MaxRegistroConsultaDBF) {
         MensagensAtuais().Mostra("O resultado tem " + std::to_string(campos.size()) + " campos e registro de " +
                                  std::to_string(tamanho) + " bytes: n\xE3o cabe num arquivo DBF.");
         return false;

@@ -13,13 +13,9 @@
 
 namespace dorvan {
 
-// The limits of the field table and of the record buffer.
-inline constexpr int MaxCamposConsultaDBF = 255;
+// The limit of the record buffer. A field is at most MaxTextoDBF wide (longer texts
+// are cut) and keeps at most MaxDecimaisDBF decimals (further digits are rounded away).
 inline constexpr int MaxRegistroConsultaDBF = 4000;
-// The widest field a value may get; longer texts are cut.
-inline constexpr int MaxTamanhoCampoConsulta = 254;
-// The most decimals a number field gets; further digits are rounded away.
-inline constexpr int MaxDecimaisConsulta = 15;
 
 // A result column's DBF name: accents removed, upper case, anything but 0-9 and
 // A-Z as "_", at most 10 characters.

@@ -1,5 +1,6 @@
 #include "tabulation/CarregaDimensoes.h"
 
+#include "data/LeDBF32.h"
 #include "platform/Arquivos.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ bool CarregaDimensoes(DefTabulacao& def, const OpcoesTabulacao& op, const Escolh
         } else {
             std::string campo = MaiusculasAscii(TiraBrancos(item.size() > 18 ? item.substr(18) : std::string()));
             campo = campo.substr(0, campo.find(','));
-            camposIncr.push_back(campo.substr(0, 10));
+            camposIncr.push_back(campo.substr(0, MaxNomeCampoDBF));
         }
         if (!temColuna) AcrescentaColuna(t, titulosIncr.back(), 0);
     }

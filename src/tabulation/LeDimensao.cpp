@@ -82,10 +82,10 @@ Itens CortaEspecificacao(std::string_view linha) {
         parte = TiraBrancos(parte);
     }
     Itens it;
-    it.campo = partes[0].substr(0, 10);
+    it.campo = partes[0].substr(0, MaxNomeCampoDBF);
     it.inicio = partes[1];
     it.tabela = partes[2].empty() ? partes[1] : partes[2];
-    it.chave = partes[3].substr(0, 10);
+    it.chave = partes[3].substr(0, MaxNomeCampoDBF);
     it.equivalencia = partes[4];
     return it;
 }
