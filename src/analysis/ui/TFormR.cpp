@@ -111,13 +111,11 @@ PerguntasR TFormR::PerguntasPadrao() {
 }
 
 AmbienteR TFormR::Ambiente() const {
-    AmbienteR a;
-    a.DirPrograma = cfg_.DirPrograma;
-    a.DirRX = cfg_.DirRX;
-    a.DirR = cfg_.DirR;
-    a.DirDados = cfg_.DirDados;
-    a.DirTrabalho = cfg_.DirTrabalho;
-    return a;
+    return {.DirPrograma = cfg_.DirPrograma,
+            .DirRX = cfg_.DirRX,
+            .DirR = cfg_.DirR,
+            .DirDados = cfg_.DirDados,
+            .DirTrabalho = cfg_.DirTrabalho};
 }
 
 TInfo& TFormR::JanelaSaida() {
