@@ -33,28 +33,25 @@ FonteGrafico DeQFont(const QFont& f) {
 TFChartAxis::TFChartAxis(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("FChartAxis"));
     auto* v = new QVBoxLayout(this);
+    // Each control goes below the last one, under its own name.
+    auto poe = [&](auto* controle, const char* nome) {
+        controle->setObjectName(QString::fromLatin1(nome));
+        v->addWidget(controle);
+        return controle;
+    };
     auto caixa = [&](const char* nome, const char* texto) {
-        auto* c = new QCheckBox(ParaQString(texto), this);
-        c->setObjectName(QString::fromLatin1(nome));
-        v->addWidget(c);
-        return c;
+        return poe(new QCheckBox(ParaQString(texto), this), nome);
     };
     cbGrade = caixa("cbGrade", "&Grade vis\xEDvel");
     cbLog = caixa("cbLog", "Escala &Logar\xEDtmica");
     cbInv = caixa("cbInv", "Escala &Inversa");
     cbTextos = caixa("cbTextos", "&Mostrar escala");
     v->addWidget(new QLabel(ParaQString("T\xEDtulo da escala"), this));
-    edTitulo = new QLineEdit(this);
-    edTitulo->setObjectName(QStringLiteral("edTitulo"));
-    v->addWidget(edTitulo);
-    bFont = new QPushButton(QStringLiteral("&Fonte da escala"), this);
-    bFont->setObjectName(QStringLiteral("bFont"));
-    v->addWidget(bFont);
+    edTitulo = poe(new QLineEdit(this), "edTitulo");
+    bFont = poe(new QPushButton(QStringLiteral("&Fonte da escala"), this), "bFont");
     cbMostraZero = caixa("cbMostraZero", "Mostrar &Zero");
-    bOK = new QPushButton(QStringLiteral("OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
+    bOK = poe(new QPushButton(QStringLiteral("OK"), this), "bOK");
     bOK->setDefault(true);
-    v->addWidget(bOK);
     connect(bFont, &QPushButton::clicked, this, [this] { bFontClick(); });
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
 }
