@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -33,13 +34,20 @@ TInfo::TInfo(QWidget* pai) : QDialog(pai, JanelaAuxiliar) {
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    painel_ = new QWidget(this);
-    painel_->setFixedHeight(kAlturaPainel);
-    auto botao = [this](const char* texto, const char* dica) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), painel_);
+    auto* painel = new QWidget(this);
+    painel->setFixedHeight(kAlturaPainel);
+    // Four buttons with five equal gaps around them, whatever the width.
+    auto* fila = new QHBoxLayout(painel);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(0);
+    fila->addStretch(1);
+    auto botao = [painel, fila](const char* texto, const char* dica) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), painel);
         b->setToolTip(QString::fromUtf8(dica));
         b->setFixedWidth(kLarguraBotao);
         b->setAutoDefault(false);
+        fila->addWidget(b);
+        fila->addStretch(1);
         return b;
     };
     bCopiar = botao("&Copiar", "Copia tudo para o clipboard");
@@ -54,7 +62,7 @@ TInfo::TInfo(QWidget* pai) : QDialog(pai, JanelaAuxiliar) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo, 1);
-    layout->addWidget(painel_);
+    layout->addWidget(painel);
 
     PerguntaArquivo = [this] {
         QString nome = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Arquivos text (*.txt)"));
@@ -116,22 +124,6 @@ bool TInfo::ImprimeEm(QPrinter& impressora) {
         y += altura;
     }
     return p.end();
-}
-
-void TInfo::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    PosicionaBotoes();
-}
-
-void TInfo::PosicionaBotoes() {
-    // Four buttons, five equal gaps.
-    const int w = kLarguraBotao;
-    const int g = (width() - 4 * w) / 5;
-    const int y = (kAlturaPainel - bCopiar->sizeHint().height()) / 2;
-    bCopiar->move(g, y);
-    bSalvar->move(2 * g + w, y);
-    bImprimir->move(3 * g + 2 * w, y);
-    bFechar->move(4 * g + 3 * w, y);
 }
 
 void TInfo::keyPressEvent(QKeyEvent* e) {

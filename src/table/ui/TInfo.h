@@ -39,12 +39,7 @@ public:
     QPushButton* bFechar;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void PosicionaBotoes();
-    QWidget* painel_;
 };
 
 extern TInfo* Info;
