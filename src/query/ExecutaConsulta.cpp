@@ -40,16 +40,28 @@ void TiraIgnorados(TabelaResultados& t) {
 } // namespace
 
 DialetoRealce DialetoDeRealce(const std::string& driver) {
-    const std::string d = MaiusculasAscii(driver);
-    if (d == DriverPadrao) return DialetoRealce::InterBase6;
-    auto tem = [&](const char* parte) { return d.find(parte) != std::string::npos; };
-    if (tem("ORACLE")) return DialetoRealce::Oracle;
-    if (tem("MYSQL")) return DialetoRealce::MySQL;
-    if (tem("SQLITE")) return DialetoRealce::SQLite;
-    if (tem("FIREBIRD")) return DialetoRealce::Firebird;
-    if (tem("INTRBASE")) return DialetoRealce::InterBase6;
-    if (tem("POSTGRES")) return DialetoRealce::PostgreSQL;
-    if (tem("GRES")) return DialetoRealce::Ingres;
+    // The editor colours fewer dialects than the engine tells apart: the rest as the generic one.
+    switch (DialetoDoDriver(driver)) {
+    case Dialeto::Padrao:
+    case Dialeto::InterBase:
+        return DialetoRealce::InterBase6;
+    case Dialeto::Oracle:
+        return DialetoRealce::Oracle;
+    case Dialeto::MySQL:
+        return DialetoRealce::MySQL;
+    case Dialeto::SQLite:
+        return DialetoRealce::SQLite;
+    case Dialeto::Firebird:
+        return DialetoRealce::Firebird;
+    case Dialeto::PostgreSQL:
+        return DialetoRealce::PostgreSQL;
+    case Dialeto::Ingres:
+        return DialetoRealce::Ingres;
+    case Dialeto::ODBC:
+    case Dialeto::MSAccess:
+    case Dialeto::Outro:
+        break;
+    }
     return DialetoRealce::Sybase;
 }
 
