@@ -559,7 +559,9 @@ TEST(ImportaSHP, PartsBeyondARecordAreTruncatedWithAMessage) {
     MensagensRoteiro msg;
     UsaMensagens usa(msg);
     ImportaSHP(pasta / "s.shp");
-    EXPECT_EQ(msg.Textos(), std::vector<std::string>{"Um rio de nome bem compri:1=32771 truncado"});
+    // The second message counts the name cut to 25 characters.
+    ASSERT_EQ(msg.Textos().size(), 2u);
+    EXPECT_EQ(msg.Textos()[0], "Um rio de nome bem compri:1=32771 truncado");
     const Mapa m = LeMapa(pasta / "s.MAP");
     ASSERT_EQ(m.Registros.size(), 1u);
     EXPECT_EQ(m.Registros[0].Pontos.size(), static_cast<std::size_t>(MaxPontosMapa));
