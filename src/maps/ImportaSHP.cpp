@@ -12,6 +12,7 @@
 #include "table/Configuracao.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -42,6 +43,56 @@ std::string SemBrancosFinais(std::string s) {
     return s;
 }
 
+// A number written as text stands for its value: the blanks that right-align it, the
+// zeros that fill its decimals and an exponent are not part of a code
+// (19.000000000000000 is 19, 2.247039E+00 is 2.247039); its own digits stay as written.
+std::string NumeroSemEnchimento(std::string s, bool decimais) {
+    s.erase(0, s.find_first_not_of(' '));
+    if (s.empty() || !decimais) return s;
+    if (s.find_first_of("eE") != std::string::npos) {
+        double v = 0;
+        const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), v);
+        return erro == std::errc() && fim == s.data() + s.size() ? TextoDoReal(v) : s;
+    }
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+// What the map keeps of the file less than the file holds, said once at the end:
+// which file, which field, how many.
+struct Avisos {
+    std::string arquivo;
+    std::string zm;
+    long long nulos = 0, outros = 0, apagados = 0, codigosCortados = 0, nomesCortados = 0, alemDaTabela = 0;
+    std::string campoCodigo, campoNome, tabela;
+    long long linhas = 0;
+
+    void Mostra() const {
+        std::string t;
+        auto linha = [&](const std::string& s) { t += (t.empty() ? "" : "\n") + s; };
+        if (!zm.empty()) linha(zm);
+        if (nulos > 0) linha(std::to_string(nulos) + " registro(s) sem geometria (ShapeType=0) ficaram fora do mapa.");
+        if (outros > 0) linha(std::to_string(outros) + " registro(s) de outro ShapeType ficaram fora do mapa.");
+        if (apagados > 0)
+            linha(std::to_string(apagados) + " registro(s) apagado(s) em " + tabela + " ficaram fora do mapa.");
+        if (alemDaTabela > 0)
+            linha(std::to_string(alemDaTabela) + " forma(s) al\xE9m dos " + std::to_string(linhas) + " registros de " +
+                  tabela + " ficaram fora do mapa.");
+        if (codigosCortados > 0)
+            linha("Campo " + campoCodigo + ": " + std::to_string(codigosCortados) +
+                  " c\xF3"
+                  "digo(s) com mais de 10 caracteres perderam os 7 primeiros (o mapa guarda at\xE9 10).");
+        if (nomesCortados > 0)
+            linha("Campo " + campoNome + ": " + std::to_string(nomesCortados) +
+                  " nome(s) cortado(s) em 25 caracteres.");
+        if (!t.empty()) MensagensAtuais().Mostra(arquivo + ":\n" + t);
+    }
+};
+
 // Closes the attribute file on every way out.
 struct FechaDBF {
     dbfRecord& h;
@@ -66,7 +117,13 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
         falha(tam, "cabe\xE7"
                    "alho incompleto");
     const std::int32_t tipoArquivo = I32(b + 32);
-    if (tipoArquivo != 1 && tipoArquivo != 3 && tipoArquivo != 5) {
+    // The Z and M kinds (11.., 21..) hold X and Y where the plain ones do, then their
+    // Z and M values, which a map has no place for.
+    auto tipoPlano = [](std::int32_t t) {
+        return t == 1 || t == 3 || t == 5 || t == 11 || t == 13 || t == 15 || t == 21 || t == 23 || t == 25 ? t % 10
+                                                                                                            : -1;
+    };
+    if (tipoPlano(tipoArquivo) < 0) {
         MensagensAtuais().Mostra("ShapeType=" + std::to_string(tipoArquivo) + ": n\xE3o suportado pelo Dorvan");
         return {};
     }
@@ -76,6 +133,16 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
     OpenDBF(h, nomeDbf, true);
     if (h.Estado == 0) throw ErroES(nomeDbf, "n\xE3o pode ser aberto");
     FechaDBF fecha{h};
+    Avisos avisos;
+    avisos.arquivo = SemPasta(arquivo);
+    avisos.tabela = SemPasta(nomeDbf);
+    avisos.linhas = h.NumRegs;
+    if (tipoArquivo > 20)
+        avisos.zm = "ShapeType=" + std::to_string(tipoArquivo) +
+                    ": as medidas M ficaram fora do mapa (ele guarda s\xF3 X e Y).";
+    else if (tipoArquivo > 10)
+        avisos.zm = "ShapeType=" + std::to_string(tipoArquivo) +
+                    ": os valores Z e M ficaram fora do mapa (ele guarda s\xF3 X e Y).";
     // Rows pair with shapes one by one: a DBF cut short would end the map early
     // with no word said.
     ExigeTodosOsRegistros(h);
@@ -99,8 +166,14 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
                                                 candidatos[static_cast<std::size_t>(e.Codigo)] + "?");
     const LeitorCamposDBF leitor(h, ConfiguracaoAtual().DBFcomCP850);
     auto campo = [&](int i) {
-        return i >= 0 && i < h.NumCampos ? SemBrancosFinais(leitor.Texto(h.RegistroAtual, i + 1)) : std::string();
+        if (i < 0 || i >= h.NumCampos) return std::string();
+        std::string t = SemBrancosFinais(leitor.Texto(h.RegistroAtual, i + 1));
+        const LeituraCampo k = leitor.Leitura(i + 1);
+        if (k == LeituraCampo::Inteiro || k == LeituraCampo::Real) t = NumeroSemEnchimento(t, k == LeituraCampo::Real);
+        return t;
     };
+    avisos.campoCodigo = Item(candidatos, e.Codigo);
+    avisos.campoNome = Item(candidatos, e.Nome);
 
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida, c);
@@ -123,6 +196,8 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
             r.Codigo = codigo;
             r.Nome = campo(e.Nome);
         }
+        const bool codigoCortado = separa ? r.Codigo.size() > MaxCodigoMapa : campo(e.Codigo).size() > MaxCodigoMapa;
+        const bool nomeCortado = r.Nome.size() > MaxNomeMapa;
         CortaTextos(r);
 
         const std::size_t inicio = pos;
@@ -130,10 +205,22 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
         const std::int64_t conteudo = 2 * static_cast<std::int64_t>(I32Grande(b + pos + 4));
         if (conteudo < 4 || static_cast<std::uint64_t>(conteudo) > tam - pos - 8) falha(pos, "registro incompleto");
         const std::size_t fimRegistro = pos + 8 + static_cast<std::size_t>(conteudo);
-        const std::int32_t tipo = I32(b + pos + 8);
+        const std::int32_t tipo = tipoPlano(I32(b + pos + 8));
         pos = fimRegistro; // the next record, whatever this one holds
+        // A row deleted from the table takes its shape with it, as every other reader
+        // of a table leaves deleted rows out.
+        if (h.RegistroAtual[0] == '*') {
+            ++avisos.apagados;
+            continue;
+        }
         const unsigned char* p = b + inicio + 12;
         const std::size_t disponivel = fimRegistro - inicio - 12;
+        if (tipo == 1 || tipo == 3 || tipo == 5) {
+            avisos.codigosCortados += codigoCortado;
+            avisos.nomesCortados += nomeCortado;
+        } else {
+            ++(I32(b + inicio + 8) == 0 ? avisos.nulos : avisos.outros);
+        }
         if (tipo == 1) {
             if (disponivel < 16) falha(inicio, "registro incompleto");
             r.Tipo = TipoPonto;
@@ -171,7 +258,15 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
             g.Grava(r);
         }
     }
+    // Shapes past the last row have no code or name to go with.
+    while (tam - pos >= 12) {
+        const std::int64_t conteudo = 2 * static_cast<std::int64_t>(I32Grande(b + pos + 4));
+        if (conteudo < 4 || static_cast<std::uint64_t>(conteudo) > tam - pos - 8) break;
+        ++avisos.alemDaTabela;
+        pos += 8 + static_cast<std::size_t>(conteudo);
+    }
     g.Fecha();
+    avisos.Mostra();
     return saida;
 }
 

@@ -576,6 +576,8 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     // Each column's cells at hand: a row touches every column once.
     std::vector<double*> celulas(static_cast<std::size_t>(numColunas) + 1, nullptr);
     for (std::int32_t c = 1; c <= numColunas; ++c) celulas[static_cast<std::size_t>(c)] = t.Coluna(c).Dados.data();
+    // Fields that hold no number, by column: read as the rule has it, and told (line of the file).
+    std::vector<NaoNumericos> naoNumericos(static_cast<std::size_t>(numColunas) + 1);
     for (; i < linhas.size() && lidas < cap; ++i) {
         std::string_view l = linhas[i];
         if (l.find(sep) == std::string_view::npos) continue;
@@ -589,9 +591,11 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
                 d = std::max(d, simples->decimais);
                 continue;
             }
-            std::string f = FiltraNumeroCSV(aspas == AspasInternas::Nenhuma ? ProximoCampo(l, cursor, sep)
-                                                                             : CampoTexto(l, cursor, sep, aspas),
-                                            marca);
+            const std::string campo = aspas == AspasInternas::Nenhuma ? ProximoCampo(l, cursor, sep)
+                                                                       : CampoTexto(l, cursor, sep, aspas);
+            if (!CampoEhNumero(campo, marca))
+                ContaNaoNumerico(naoNumericos[static_cast<std::size_t>(c)], static_cast<std::int64_t>(i) + 1);
+            std::string f = FiltraNumeroCSV(campo, marca);
             t.Dado(c, r) = ValorNumeroCSV(f);
             std::size_t p = f.find('.');
             if (p != std::string::npos) {
@@ -642,6 +646,12 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     if (!res.tabela) t.DefineNumNotas(0);
     if (res.tabela && colunasNoArquivo > MaxColunas)
         MensagensAtuais().Mostra(MensagemColunasDemais(nome, colunasNoArquivo, MaxColunas));
+    std::vector<std::pair<std::string, NaoNumericos>> avisos;
+    for (std::int32_t c = 1; c <= t.NumColunas(); ++c)
+        if (naoNumericos[static_cast<std::size_t>(c)].quantos > 0)
+            avisos.emplace_back(t.NomeColuna(c), naoNumericos[static_cast<std::size_t>(c)]);
+    if (res.tabela && !avisos.empty())
+        MensagensAtuais().Mostra(TextoNaoNumericos(nome, avisos, TratadosTextoTabela, "na linha"));
     return res;
 }
 
@@ -792,13 +802,13 @@ std::optional<double> NumeroDoCampoDBF(const LeitorCamposDBF& leitor, const char
 
 std::string TextoNaoNumericos(const std::string& arquivo,
                               const std::vector<std::pair<std::string, NaoNumericos>>& campos,
-                              const std::string& tratados) {
+                              const std::string& tratados, const std::string& onde) {
     std::string texto = DeUtf8(arquivo) + ": valores que n\xE3o s\xE3o n\xFAmeros " + tratados + " em";
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const auto& [nome, c] = campos[i];
         texto += (i == 0 ? " " : "; ") + nome + " (" +
-                 (c.quantos == 1 ? "1 valor, no registro " + std::to_string(c.primeiro)
-                                 : std::to_string(c.quantos) + " valores, o primeiro no registro " +
+                 (c.quantos == 1 ? "1 valor, " + onde + " " + std::to_string(c.primeiro)
+                                 : std::to_string(c.quantos) + " valores, o primeiro " + onde + " " +
                                        std::to_string(c.primeiro)) +
                  ")";
     }

@@ -110,10 +110,14 @@ struct NaoNumericos {
 };
 // "<arquivo>: valores que não são números foram lidos como 0 em VALOR (3 valores, o
 // primeiro no registro 2); PESO (1 valor, no registro 7)", fields in the order given;
-// `tratados` says what was made of them ("foram lidos como 0").
+// `tratados` says what was made of them ("foram lidos como 0"), `onde` where a value
+// stands ("no registro"; "na linha" for the lines of a text table).
 std::string TextoNaoNumericos(const std::string& arquivo,
                               const std::vector<std::pair<std::string, NaoNumericos>>& campos,
-                              const std::string& tratados = "foram lidos como 0");
+                              const std::string& tratados = "foram lidos como 0", const std::string& onde = "no registro");
+// What the text-table readers make of a value field that is no number (CampoEhNumero):
+// the number its digits form, 0 when it has none.
+inline constexpr const char* TratadosTextoTabela = "foram lidos pelos algarismos que cont\xEAm (0 quando n\xE3o h\xE1)";
 
 // The number a table's cell takes from field i (1-based) of a DBF record, by the rule
 // above: a number field's value, 0 when blank, nullopt when it holds no number (the

@@ -242,6 +242,25 @@ double ValorNumeroCSV(const std::string& filtrado) {
     return std::isfinite(v) ? v : 0;
 }
 
+bool CampoEhNumero(std::string_view campo, char marca) {
+    std::string s;
+    for (char ch : campo)
+        if (ch != ' ' && ch != '\t' && ch != '"') s += ch;
+    if (s.empty()) return true;
+    auto digito = [&s](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if ((ch == '.' || ch == ',') && ch != marca) {
+            if (!(i > 0 && digito(i - 1) && digito(i + 1) && digito(i + 2) && digito(i + 3) && !digito(i + 4)))
+                return false;
+        } else if (!digito(i) && ch != marca && ch != '+' && ch != '-' && ch != 'E' && ch != 'e') {
+            return false;
+        }
+    }
+    const auto v = LeNumeroMaquina(FiltraNumeroCSV(s, marca));
+    return v && std::isfinite(*v);
+}
+
 void SeparaEm(std::string& texto, std::string_view separador, std::string& parte) {
     std::size_t p = separador.empty() ? std::string::npos : texto.find(separador);
     if (p == std::string::npos) {

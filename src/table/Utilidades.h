@@ -80,6 +80,11 @@ std::string FiltraNumeroCSV(std::string_view campo, char marca);
 // The value of a filtered field: 0 when empty, not a number or not finite; a
 // field with junk after its number gives the number it starts with.
 double ValorNumeroCSV(const std::string& filtrado);
+// Whether a number field of a separated table is wholly one finite number, so that
+// the value the two above make of it is what the field says: blank, or a number
+// with at most blanks, quotes and thousands separators (each before a group of three
+// digits) about it. "NA", "-", "12 (a)", "3.5" where the mark is ',' and "1e999" are not.
+bool CampoEhNumero(std::string_view campo, char marca);
 
 // parte := text before the first separador, texto := what follows it; with no
 // separador, parte := texto and texto := empty.

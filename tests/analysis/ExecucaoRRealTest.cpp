@@ -5,6 +5,7 @@
 #include "../support/ApoioTeste.h"
 #include "../table/TabelaTeste.h"
 #include "platform/Arquivos.h"
+#include "platform/Mensagens.h"
 #include "platform/Processos.h"
 #include "table/TabelaArquivo.h"
 
@@ -135,6 +136,25 @@ TEST_F(RReal, ReturnedTableKeepsQuotesAndBackslashesOfItsNames) {
     EXPECT_EQ(teste::Titulos(volta), (std::vector<std::string>{"M\xE9" "dia, \"A\"", "C:\\dir\\"}));
     EXPECT_EQ(teste::Valores(volta, 1), (std::vector<double>{1.5, 2}));
     EXPECT_EQ(teste::Valores(volta, 2), (std::vector<double>{3, 4}));
+}
+
+// R writes a missing value as NA: the table has none, so it comes back as 0 and the
+// user is told where.
+TEST_F(RReal, MissingValuesOfTheReturnedTableAreTold) {
+    TabelaResultados t = teste::MontaTabela({"a", "b"}, {{"x", {1, 2}}});
+    Roda("<titulo>Teste</titulo><script>\n"
+         "r = data.frame(taxa = c(1.5, NA, 3))\n"
+         "rownames(r) = c('a', 'b', 'c')\n"
+         "carrega.dorvan(r)\n</script>",
+         t);
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    TabelaResultados volta;
+    LeituraTabela l;
+    ASSERT_TRUE(CarregaRetornoR(volta, ComBarra(dados), l));
+    EXPECT_EQ(teste::Valores(volta, 1), (std::vector<double>{1.5, 0, 3}));
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_NE(msgs.Textos()[0].find("taxa (1 valor, na linha "), std::string::npos) << msgs.Textos()[0];
 }
 
 TEST_F(RReal, ErrorInsideRShowsWhatWasPrintedBeforeIt) {

@@ -788,6 +788,35 @@ TEST(TabelaArquivo, ColunasAlemDoLimiteSaoDitasAoUsuario) {
     }
 }
 
+// A field that is no number keeps the value the digits in it make, and the user is
+// told which columns held how many, with the first line: R's NA, a dash, a note after
+// the number, a decimal point where the mark is a comma, an overflow. A blank field
+// and a number with thousands separators are numbers.
+TEST(TabelaArquivo, CamposQueNaoSaoNumerosSaoDitosComALinha) {
+    const std::string texto = "\"UF\";\"Casos\";\"Taxa\"\n"
+                              "\"11 RO\";12;1,5\n"
+                              "\"12 AC\";NA;\"1.234,5\"\n"
+                              "\"13 AM\";-;3.5\n"
+                              "\"14 RR\";12 (a);1e999\n"
+                              "\"15 PA\";;7\n";
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    TabelaResultados t;
+    ASSERT_TRUE(LeTabelaDeTexto(t, texto, "/dados/tabela.csv").tabela);
+    EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{12, 0, 0, 12, 0}));
+    EXPECT_EQ(teste::Valores(t, 2), (std::vector<double>{1.5, 1234.5, 35, 0, 7}));
+    EXPECT_EQ(msgs.Textos(), std::vector<std::string>{
+                                 "/dados/tabela.csv: valores que n\xE3o s\xE3o n\xFAmeros foram lidos pelos algarismos "
+                                 "que cont\xEAm (0 quando n\xE3o h\xE1) em Casos (3 valores, o primeiro na linha 3); "
+                                 "Taxa (2 valores, o primeiro na linha 4)"});
+
+    // The program's own files and plain numbers say nothing.
+    msgs.Limpa();
+    ASSERT_TRUE(LeTabelaDeTexto(t, "\"UF\";\"Casos\"\n\"11 RO\";\"1.234\"\n\"12 AC\";-2,5E3\n", "b.csv").tabela);
+    EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{1234, -2500}));
+    EXPECT_TRUE(msgs.Textos().empty());
+}
+
 // R's write.table quotes a quote inside a name as \" and leaves other backslashes
 // alone; the program's own files never escape, so there a backslash stays a backslash.
 TEST(TabelaArquivo, AspasComBarraInvertidaSoNoRetornoDoR) {

@@ -1,0 +1,263 @@
+// Shapefiles written by an outside writer (GDAL's ogr2ogr) and read back by its reader:
+// the map holds what that reader reads, or the import says what it left out.
+#include "maps/Importadores.h"
+
+#include "data/ArquivosDBFTeste.h"
+#include "platform/Mensagens.h"
+#include "platform/Numeros.h"
+#include "platform/Processos.h"
+#include "support/ApoioTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace dorvan {
+namespace {
+
+using teste::PastaTemporaria;
+
+std::string Ogr(const std::string& linha) {
+    std::string saida;
+    const int rc = teste::Executa(linha + " 2>/dev/null", &saida);
+    EXPECT_EQ(rc, 0) << linha << "\n" << saida;
+    return saida;
+}
+
+// <nome>.shp made by ogr2ogr from WKT rows (an empty text: no geometry), with the
+// text columns COD and NOME.
+void CriaShape(const PastaTemporaria& pasta, const std::string& nome, const std::string& tipo,
+               const std::vector<std::vector<std::string>>& linhas) {
+    std::string csv = "WKT,COD,NOME\n";
+    for (const auto& l : linhas)
+        csv += "\"" + l[0] + "\"," + l[1] + "," + l[2] + "\n";
+    pasta.Grava(nome + "-origem.csv", csv);
+    Ogr("ogr2ogr -f 'ESRI Shapefile' -nlt " + tipo + " '" + pasta / (nome + ".shp") + "' '" +
+        pasta / (nome + "-origem.csv") + "' -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO");
+}
+
+// What GDAL reads from a shapefile: per feature, its parts (rings, lines, the point)
+// as X and Y, and its attributes as the CSV driver writes them.
+struct FeicaoGdal {
+    std::uint8_t tipo = TipoPoligono;
+    std::vector<std::vector<PontoMapa>> partes;
+    std::vector<std::string> campos;
+};
+
+std::vector<std::string> CamposCSV(const std::string& linha) {
+    std::vector<std::string> r(1);
+    bool aspas = false;
+    for (std::size_t i = 0; i < linha.size(); ++i) {
+        const char c = linha[i];
+        if (c == '"' && aspas && i + 1 < linha.size() && linha[i + 1] == '"') {
+            r.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            aspas = !aspas;
+        } else if (c == ',' && !aspas) {
+            r.emplace_back();
+        } else {
+            r.back() += c;
+        }
+    }
+    return r;
+}
+
+std::vector<FeicaoGdal> LidoPeloGdal(const std::string& shp) {
+    std::vector<FeicaoGdal> r;
+    const std::string csv = Ogr("ogr2ogr -f CSV /vsistdout/ '" + shp + "' -lco GEOMETRY=AS_WKT");
+    std::size_t pos = csv.find('\n') + 1; // the column names
+    while (pos < csv.size()) {
+        const std::size_t fim = csv.find('\n', pos);
+        std::vector<std::string> c = CamposCSV(csv.substr(pos, fim - pos));
+        pos = fim == std::string::npos ? csv.size() : fim + 1;
+        FeicaoGdal f;
+        const std::string wkt = c[0];
+        f.tipo = wkt.find("POINT") == 0                        ? TipoPonto
+                 : wkt.find("LINESTRING") != std::string::npos ? TipoLinha
+                                                               : TipoPoligono;
+        // Every innermost parenthesis is one part: "x y [z [m]]" tuples split by commas.
+        std::size_t abre = std::string::npos;
+        for (std::size_t i = 0; i < wkt.size(); ++i) {
+            if (wkt[i] == '(') abre = i;
+            if (wkt[i] != ')' || abre == std::string::npos) continue;
+            std::vector<PontoMapa> parte;
+            for (const std::string& tupla : CamposCSV(wkt.substr(abre + 1, i - abre - 1))) {
+                char* resto = nullptr;
+                const double x = std::strtod(tupla.c_str(), &resto);
+                const double y = std::strtod(resto, nullptr);
+                parte.push_back({static_cast<float>(x), static_cast<float>(y)});
+            }
+            f.partes.push_back(parte);
+            abre = std::string::npos;
+        }
+        f.campos.assign(c.begin() + 1, c.end());
+        r.push_back(f);
+    }
+    return r;
+}
+
+// Every part of every feature GDAL reads is one record, in the same order.
+void ComparaGeometria(const Mapa& m, const std::vector<FeicaoGdal>& g, const std::string& caso) {
+    std::size_t k = 0;
+    for (const FeicaoGdal& f : g)
+        for (const auto& parte : f.partes) {
+            ASSERT_LT(k, m.Registros.size()) << caso;
+            EXPECT_EQ(m.Registros[k].Tipo, f.tipo) << caso << " record " << k;
+            EXPECT_EQ(m.Registros[k].Pontos, parte) << caso << " record " << k;
+            EXPECT_EQ(m.Registros[k].Codigo, f.campos[0]) << caso << " record " << k;
+            ++k;
+        }
+    EXPECT_EQ(k, m.Registros.size()) << caso;
+}
+
+TEST(ImportaSHPLeitorExterno, PlainZAndMKindsGiveTheXAndYGdalReads) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty()) << "gdal-bin is listed in scripts/packages.txt";
+    struct Caso {
+        const char* tipo;
+        std::vector<std::string> wkt;
+        const char* medidas; // what a message must name as left out, "" none
+    };
+    const std::vector<Caso> casos = {
+        {"POINT", {"POINT (1.5 2.25)", "POINT (-3 4.125)"}, ""},
+        {"MULTIPOLYGON", {"MULTIPOLYGON (((0 0,0 4,4 4,4 0,0 0),(1 1,2 1,2 2,1 1)),((10 10,10 11,11 11,10 10)))"}, ""},
+        {"POINTZ", {"POINT Z (1.5 2.25 9)", "POINT Z (-3 4.125 7)"}, "Z"},
+        {"LINESTRINGZ", {"LINESTRING Z (0 0 1,3.125 4 2,7 -1 3)", "LINESTRING Z (5 5 0,6 6 0)"}, "Z"},
+        {"MULTIPOLYGONZ", {"MULTIPOLYGON Z (((0 0 1,0 4 1,4 4 1,4 0 1,0 0 1),(1 1 0,2 1 0,2 2 0,1 1 0)))"}, "Z"},
+        {"POINTM", {"POINT M (1.5 2.25 9)"}, "M"},
+        {"LINESTRINGM", {"LINESTRING M (0 0 1,3.125 4 2,7 -1 3)"}, "M"},
+        {"POLYGONM", {"POLYGON M ((0 0 1,0 4 1,4 4 1,4 0 1,0 0 1))"}, "M"},
+        {"LINESTRINGZM", {"LINESTRING ZM (0 0 1 5,3.125 4 2 6)", "LINESTRING ZM (8 8 0 0,9 9 0 0)"}, "Z"},
+    };
+    for (const Caso& caso : casos) {
+        PastaTemporaria pasta;
+        std::vector<std::vector<std::string>> linhas;
+        for (std::size_t i = 0; i < caso.wkt.size(); ++i)
+            linhas.push_back({caso.wkt[i], "C" + std::to_string(i + 1), "Nome"});
+        CriaShape(pasta, "forma", caso.tipo, linhas);
+        MensagensRoteiro msg;
+        UsaMensagens usa(msg);
+        ASSERT_EQ(ImportaSHP(pasta / "forma.shp"), pasta / "forma.MAP") << caso.tipo << ": " << msg.Textos().size();
+        ComparaGeometria(LeMapa(pasta / "forma.MAP"), LidoPeloGdal(pasta / "forma.shp"), caso.tipo);
+        if (*caso.medidas) {
+            // Told once, with the file and what the map has no place for.
+            ASSERT_EQ(msg.Textos().size(), 1u) << caso.tipo;
+            EXPECT_NE(msg.Textos()[0].find("forma.shp"), std::string::npos) << msg.Textos()[0];
+            EXPECT_NE(msg.Textos()[0].find(std::string(" ") + caso.medidas + " "), std::string::npos)
+                << msg.Textos()[0];
+        } else {
+            EXPECT_TRUE(msg.Textos().empty()) << caso.tipo;
+        }
+    }
+}
+
+// A row whose shape is empty, a row deleted from the table, and shapes past the
+// table's last row: GDAL leaves them out of the map too, and the user is told how many.
+TEST(ImportaSHPLeitorExterno, RowsLeftOutOfTheMapAreCountedInAMessage) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty());
+    PastaTemporaria pasta;
+    const std::vector<std::vector<std::string>> linhas = {{"POINT (1 2)", "A1", "Um"},
+                                                          {"", "B2", "Dois"},
+                                                          {"POINT (5 6)", "C3", "Tres"},
+                                                          {"", "D4", "Quatro"},
+                                                          {"POINT (9 9)", "E5", "Cinco"}};
+    struct Caso {
+        const char* nome;
+        std::regex aviso; // the message: the file and the count
+    };
+    CriaShape(pasta, "nulos", "POINT", linhas);
+    CriaShape(pasta, "apagado", "POINT", linhas);
+    {
+        // Row 3 deleted.
+        std::string dbf = pasta.Le("apagado.dbf");
+        const std::size_t cab = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
+        const std::size_t tamReg = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
+        dbf[cab + 2 * tamReg] = '*';
+        pasta.Grava("apagado.dbf", dbf);
+    }
+    CriaShape(pasta, "curto", "POINT", linhas);
+    CriaShape(pasta, "doisregistros", "POINT", {linhas[0], linhas[2]});
+    pasta.Grava("curto.dbf", pasta.Le("doisregistros.dbf"));
+    const std::vector<Caso> casos = {
+        {"nulos", std::regex("nulos\\.shp(.|\\n)*\\b2\\b")},
+        {"apagado", std::regex("apagado\\.(shp|dbf)(.|\\n)*\\b1\\b")},
+        {"curto", std::regex("curto\\.(shp|dbf)(.|\\n)*\\b3\\b")},
+    };
+    for (const Caso& caso : casos) {
+        const std::string shp = pasta / (std::string(caso.nome) + ".shp");
+        MensagensRoteiro msg;
+        UsaMensagens usa(msg);
+        ASSERT_NE(ImportaSHP(shp), "") << caso.nome;
+        ComparaGeometria(LeMapa(pasta / (std::string(caso.nome) + ".MAP")), LidoPeloGdal(shp), caso.nome);
+        ASSERT_EQ(msg.Textos().size(), 1u) << caso.nome;
+        EXPECT_TRUE(std::regex_search(msg.Textos()[0], caso.aviso)) << msg.Textos()[0];
+    }
+    // GDAL counts the five shapes of the file whose table has two rows.
+    EXPECT_NE(Ogr("ogrinfo -so -al '" + pasta / "curto.shp" + "'").find("Feature Count: 5"), std::string::npos);
+}
+
+// Number fields as the table writes them: right-aligned, decimals filled with zeros,
+// an exponent. The code is the number GDAL reads, to the decimals the field declares.
+TEST(ImportaSHPLeitorExterno, NumberFieldsGiveTheirValueAsCode) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty());
+    PastaTemporaria pasta;
+    CriaShape(pasta, "n", "POINT", {{"POINT (1 2)", "A", "A"}, {"POINT (3 4)", "B", "B"}});
+    pasta.Grava("n.dbf", teste::MontaDBF({{"INTEIRO", 'N', 10, 0}, {"REAL", 'N', 24, 15}, {"EXPO", 'N', 12, 3}},
+                                         {"        35      19.000000000000000" + std::string("2.247039E+00"),
+                                          "   3550308      -0.114000000000000" + std::string("-1.50000E+03")}));
+    const std::vector<FeicaoGdal> g = LidoPeloGdal(pasta / "n.shp");
+    ASSERT_EQ(g.size(), 2u);
+    const int decimais[] = {0, 15, 3};
+    for (int campo = 0; campo < 3; ++campo) {
+        ImportaSHP(pasta / "n.shp", [&](const std::vector<std::string>&, EscolhaCampos) {
+            return EscolhaCampos{campo, campo == 0 ? 1 : 0};
+        });
+        const Mapa m = LeMapa(pasta / "n.MAP");
+        ASSERT_EQ(m.Registros.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string& codigo = m.Registros[i].Codigo;
+            EXPECT_EQ(codigo.find(' '), std::string::npos) << codigo;
+            const std::optional<double> nosso = LeNumeroMaquina(codigo);
+            const std::optional<double> deles = LeNumeroMaquina(g[i].campos[static_cast<std::size_t>(campo)]);
+            ASSERT_TRUE(nosso && deles) << codigo << " / " << g[i].campos[static_cast<std::size_t>(campo)];
+            EXPECT_LE(std::abs(*nosso - *deles), 0.5 * std::pow(10.0, -decimais[campo]))
+                << codigo << " / " << g[i].campos[static_cast<std::size_t>(campo)];
+        }
+    }
+}
+
+// Codes longer than the map keeps lose their first 7 characters and names are cut
+// to 25: the user learns which field and how many.
+TEST(ImportaSHPLeitorExterno, CodesAndNamesTheMapCutAreCountedInAMessage) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty());
+    PastaTemporaria pasta;
+    CriaShape(pasta, "t", "POINT",
+              {{"POINT (1 2)", "260960005000001", "Alto da Conceicao de Olinda Velha"},
+               {"POINT (3 4)", "2609600", "Bairro Novo"},
+               {"POINT (5 6)", "260960005000002", "Jardim Atlantico e Casa Caiada"}});
+    const std::vector<FeicaoGdal> g = LidoPeloGdal(pasta / "t.shp");
+    ASSERT_EQ(g.size(), 3u);
+    MensagensRoteiro msg;
+    UsaMensagens usa(msg);
+    ImportaSHP(pasta / "t.shp");
+    const Mapa m = LeMapa(pasta / "t.MAP");
+    ASSERT_EQ(m.Registros.size(), 3u);
+    int codigos = 0, nomes = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        codigos += g[i].campos[0].size() > 10;
+        nomes += g[i].campos[1].size() > 25;
+        EXPECT_EQ(m.Registros[i].Nome, g[i].campos[1].substr(0, 25));
+    }
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    const std::string t = msg.Textos()[0];
+    EXPECT_TRUE(std::regex_search(t, std::regex("t\\.shp"))) << t;
+    EXPECT_TRUE(std::regex_search(t, std::regex("COD\\b[^\\n]*\\b" + std::to_string(codigos) + "\\b"))) << t;
+    EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*\\b" + std::to_string(nomes) + "\\b"))) << t;
+}
+
+} // namespace
+} // namespace dorvan
