@@ -5,6 +5,7 @@
 #include "platform/Mensagens.h"
 #include "platform/Inteiros.h"
 #include "platform/Numeros.h"
+#include "platform/Texto1252.h"
 
 #include <filesystem>
 #include <utility>
@@ -170,6 +171,41 @@ std::string TiraAspas(std::string s) {
 void AvisaTruncado(const std::string& nome, long long pontos) {
     MensagensAtuais().Mostra(nome + ": " + std::to_string(pontos) + " pontos, mantidos os primeiros " +
                              std::to_string(MaxPontosMapa));
+}
+
+AvisosImportacao::AvisosImportacao(const std::string& arquivo)
+    : arquivo_(DeUtf8(std::filesystem::path(arquivo).filename().string())) {}
+
+namespace {
+// Blanks past the width are no loss.
+bool PerdeTexto(const std::string& s, std::size_t largura) {
+    return s.size() > largura && s.find_first_not_of(' ', largura) != std::string::npos;
+}
+} // namespace
+
+void AvisosImportacao::Corta(RegistroMapa& r) {
+    if (PerdeTexto(r.Codigo, MaxCodigoMapa))
+        Conta("c\xF3" "digos cortados em " + std::to_string(MaxCodigoMapa) + " caracteres", "\"" + r.Codigo + "\"");
+    if (PerdeTexto(r.Nome, MaxNomeMapa))
+        Conta("nomes cortados em " + std::to_string(MaxNomeMapa) + " caracteres", "\"" + r.Nome + "\"");
+    CortaTextos(r);
+}
+
+void AvisosImportacao::Conta(const std::string& oque, const std::string& exemplo) {
+    for (Caso& c : casos_)
+        if (c.OQue == oque) {
+            ++c.N;
+            return;
+        }
+    casos_.push_back({oque, exemplo, 1});
+}
+
+void AvisosImportacao::Mostra() const {
+    if (casos_.empty()) return;
+    std::string t = arquivo_ + ":";
+    for (const Caso& c : casos_)
+        t += "\n" + std::to_string(c.N) + " " + c.OQue + "; primeiro caso: " + c.Exemplo;
+    MensagensAtuais().Mostra(t);
 }
 
 std::string Companheiro(const std::string& arquivo, const std::string& extensao) {

@@ -67,6 +67,28 @@ std::string TiraAspas(std::string s);
 // The message of a record cut to the vertices a record holds.
 void AvisaTruncado(const std::string& nome, long long pontos);
 
+// What an import cut or left out, told once at its end in one message that names
+// the file, what was lost, how many times and the first case.
+class AvisosImportacao {
+public:
+    explicit AvisosImportacao(const std::string& arquivo);
+    // CortaTextos, counting the codes and names that lose characters.
+    void Corta(RegistroMapa& r);
+    // One more case of `oque` (the text the message gives before the count's
+    // noun, e.g. "objetos sem geometria n\xE3o gravados"); `exemplo` names the first.
+    void Conta(const std::string& oque, const std::string& exemplo);
+    // The message, when anything was counted; nothing otherwise.
+    void Mostra() const;
+
+private:
+    struct Caso {
+        std::string OQue, Exemplo;
+        long long N = 0;
+    };
+    std::string arquivo_;
+    std::vector<Caso> casos_;
+};
+
 // The ".MID"/".DBF" beside a file: its name ignoring case, or the plain name.
 std::string Companheiro(const std::string& arquivo, const std::string& extensao);
 

@@ -7,8 +7,10 @@
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "platform/Texto1252.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <list>
 
 namespace dorvan {
@@ -52,6 +54,10 @@ public:
         pos_ = proximo;
         return true;
     }
+    void Reinicia() {
+        pos_ = 0;
+        linha_ = 0;
+    }
     std::string Exige() {
         std::string l;
         if (!LeLinha(l)) {
@@ -93,12 +99,17 @@ bool BrancoDesde(const std::string& s, std::size_t i) {
     return true;
 }
 
-// Builds polygon p from the arcs that bound it, ring by ring.
-void MontaPoligono(const std::vector<Arco>& arcos, long long p, RegistroMapa& r) {
+// Builds polygon p from the arcs that bound it, ring by ring; returns the number of
+// vertices the polygon has, also those past what a record holds.
+long long MontaPoligono(const std::vector<Arco>& arcos, long long p, RegistroMapa& r) {
+    long long total = 0;
     std::list<const Arco*> lista;
     for (const Arco& a : arcos)
         if (a.Existe && (a.Esquerda == p || a.Direita == p)) lista.push_back(&a);
-    auto poe = [&](PontoMapa v) { Acrescenta(r, v); };
+    auto poe = [&](PontoMapa v) {
+        ++total;
+        Acrescenta(r, v);
+    };
     while (!lista.empty()) {
         for (const PontoMapa& v : lista.front()->Pontos)
             poe(v);
@@ -126,12 +137,24 @@ void MontaPoligono(const std::vector<Arco>& arcos, long long p, RegistroMapa& r)
         }
         if (!r.Pontos.empty() && !(r.Pontos.back() == r.Pontos.front())) poe(r.Pontos.front());
     }
+    return total;
 }
 
 } // namespace
 
 std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe) {
     LeitorE00 e(arquivo);
+    {
+        std::string primeira;
+        // A compressed export is not text this reader knows: say so rather than
+        // miss every section.
+        if (e.LeLinha(primeira) && primeira.rfind("EXP  1", 0) == 0) {
+            MensagensAtuais().Mostra("Arquivo n\xE3o importado! " + DeUtf8(std::filesystem::path(arquivo).filename().string()) +
+                                     " \xE9 um E00 comprimido: descomprima-o antes de importar.");
+            return {};
+        }
+        e.Reinicia();
+    }
     std::size_t largura = 14;
     std::vector<Arco> arcos(1);             // by arc number; 0 unused
     std::vector<PontoMapa> pontos;          // centroids or label points, in file order
@@ -150,15 +173,16 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             long long ultimo = 0;
             for (;;) {
                 const std::string cab = e.Exige();
-                const long long numero = e.Inteiro(cab, 5, 5);
+                // Whole fields: the last five digits of a larger number name another arc.
+                const long long numero = e.Inteiro(cab, 0, 10);
                 if (numero <= 0) break;
                 if (numero > MaxArcos) {
                     MensagensAtuais().Mostra("Excedeu m\xE1ximo de arcos");
                     break;
                 }
-                const long long esquerda = e.Inteiro(cab, 45, 5);
-                const long long direita = e.Inteiro(cab, 55, 5);
-                const long long n = e.Inteiro(cab, 65, 5);
+                const long long esquerda = e.Inteiro(cab, 40, 10);
+                const long long direita = e.Inteiro(cab, 50, 10);
+                const long long n = e.Inteiro(cab, 60, 10);
                 Arco a;
                 a.Existe = true;
                 a.Esquerda = esquerda;
@@ -187,13 +211,14 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             if (!identificadores.empty()) e.Falha("se\xE7\xE3o CNT depois da se\xE7\xE3o LAB");
             temCNT = true;
             pontos.clear();
-            bool primeiro = true;
             for (;;) {
                 const std::string l = e.Exige();
-                if (e.Inteiro(l, 0, 10) < 0) break;
+                const long long rotulos = e.Inteiro(l, 0, 10);
+                if (rotulos < 0) break;
                 pontos.push_back({Coordenada(Campo(l, 10, largura)), Coordenada(Campo(l, 10 + largura, largura))});
-                if (!primeiro) e.Exige();
-                primeiro = false;
+                // The polygon's label numbers follow, eight to a line (none when it has none).
+                for (long long i = 0; i < (rotulos + 7) / 8; ++i)
+                    e.Exige();
             }
         } else if (secao == "LAB" && !temCNT) {
             largura = Campo(linha, 5, 1) == "3" ? 21 : 14;
@@ -223,10 +248,11 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         MensagensAtuais().Mostra("Arquivo n\xE3o importado! Falta tabela de atributos.");
         return {};
     }
-    const long long numItens = InteiroOuZero(Campo(tabela, 36, 2));
+    // Whole fields: a table of 10,000 records or more, or of 100 items, has more digits.
+    const long long numItens = InteiroOuZero(Campo(tabela, 34, 4));
     // Redefined items add definition lines after the items but no record text.
     const long long numDefinicoes = std::max(numItens, InteiroOuZero(Campo(tabela, 38, 4)));
-    const long long numRegistros = InteiroOuZero(Campo(tabela, 52, 4));
+    const long long numRegistros = InteiroOuZero(Campo(tabela, 46, 10));
     std::vector<ItemE00> itens;
     std::vector<std::string> candidatos;
     int itemId = -1;
@@ -275,6 +301,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
 
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida);
+    AvisosImportacao avisos(arquivo);
     for (long long reg = 1; reg <= numRegistros; ++reg) {
         std::string texto;
         while (texto.size() < larguraRegistro) {
@@ -288,18 +315,26 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             std::size_t i = 0;
             while (i < c.size() && c[i] == ' ' && c.size() - i > 4)
                 ++i;
-            r.Codigo = c.substr(i, MaxCodigoMapa);
+            r.Codigo = c.substr(i);
         }
         if (itNome) {
-            std::string n = Campo(texto, itNome->Inicio, std::min<std::size_t>(itNome->Largura, MaxNomeMapa));
+            std::string n = Campo(texto, itNome->Inicio, itNome->Largura);
             while (n.size() > 1 && n.back() == ' ')
                 n.pop_back();
             r.Nome = n;
         }
+        avisos.Corta(r);
+        while (r.Nome.size() > 1 && r.Nome.back() == ' ')
+            r.Nome.pop_back();
+        const std::string exemplo =
+            "registro " + std::to_string(reg) + " (\"" + r.Codigo + "\", \"" + r.Nome + "\")";
         const std::size_t k = static_cast<std::size_t>(reg - 1);
         if (!temArcos) {
             // A table without items names no label point for any record.
-            if (itemId < 0) continue;
+            if (itemId < 0) {
+                avisos.Conta("pontos sem identificador n\xE3o gravados", exemplo);
+                continue;
+            }
             const ItemE00& id = itens[static_cast<std::size_t>(itemId)];
             const std::string t = Campo(texto, id.Inicio, id.Largura);
             const auto lido = LeInteiro(t, kInteiroCampo);
@@ -307,13 +342,22 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
                 e.Falha("registro " + std::to_string(reg) + ": '" + t + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
             const auto achado = std::find(identificadores.begin(), identificadores.end(), *lido);
             const auto indice = static_cast<std::size_t>(achado - identificadores.begin());
-            if (achado == identificadores.end() || indice >= pontos.size()) continue; // no label point to put it at
+            if (achado == identificadores.end() || indice >= pontos.size()) {
+                avisos.Conta("pontos sem r\xF3tulo com o seu identificador n\xE3o gravados", exemplo);
+                continue;
+            }
             r.Tipo = TipoPonto;
             r.Pontos.push_back(pontos[indice]);
             RotuloPelasRegras(r);
         } else if (temCNT) {
             if (reg == 1) continue; // the region outside every polygon
-            MontaPoligono(arcos, reg, r);
+            const long long n = MontaPoligono(arcos, reg, r);
+            if (n > MaxPontosMapa)
+                avisos.Conta("pol\xEDgonos com mais de " + std::to_string(MaxPontosMapa) + " pontos cortados", exemplo);
+            if (r.Pontos.empty()) {
+                avisos.Conta("pol\xEDgonos sem arcos n\xE3o gravados", exemplo);
+                continue;
+            }
             r.Tipo = TipoPoligono;
             if (k < pontos.size()) {
                 r.RotuloX = pontos[k].X;
@@ -323,7 +367,10 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             }
         } else {
             // A line coverage's arc table lists its arcs in arc-number order.
-            if (static_cast<std::size_t>(reg) >= arcos.size()) continue;
+            if (static_cast<std::size_t>(reg) >= arcos.size() || arcos[static_cast<std::size_t>(reg)].Pontos.empty()) {
+                avisos.Conta("linhas sem arco n\xE3o gravadas", exemplo);
+                continue;
+            }
             for (const PontoMapa& v : arcos[static_cast<std::size_t>(reg)].Pontos)
                 Acrescenta(r, v);
             r.Tipo = TipoLinha;
@@ -332,6 +379,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         g.Grava(r);
     }
     g.Fecha();
+    avisos.Mostra();
     return saida;
 }
 

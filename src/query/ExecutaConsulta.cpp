@@ -5,6 +5,7 @@
 #include "platform/Texto.h"
 #include "platform/Texto1252.h"
 #include "query/ArquivoConsulta.h"
+#include "table/TabelaArquivo.h"
 
 #include <QString>
 #include <algorithm>
@@ -139,6 +140,8 @@ bool PreencheTabela(ConsultaBD& q, TabelaResultados& t, Progresso& progresso) {
         for (std::int32_t c = 1; c <= colunas; ++c) AcrescentaColuna(t, q.Campo(c).nome, 0);
         std::int32_t n = 0;
         bool excedeu = false;
+        // Values stored as 0 that the engine gave as NULL or as no number, by column.
+        std::vector<NaoNumericos> semNumero(static_cast<std::size_t>(colunas) + 1);
         for (; !q.Fim(); q.Proximo()) {
             if (n == MaxLinhasTabela) {
                 excedeu = true;
@@ -150,11 +153,13 @@ bool PreencheTabela(ConsultaBD& q, TabelaResultados& t, Progresso& progresso) {
             t.Rotulo(n) = q.Texto(0);
             for (std::int32_t c = 1; c <= colunas; ++c) {
                 double v = 0;
+                bool numero = !q.Nulo(c);
                 try {
-                    v = q.Real(c);
+                    if (numero) v = q.Real(c);
                 } catch (const ErroBD&) {
-                    v = 0; // a value that is not a number counts as none
+                    numero = false; // the table has no missing value: 0, and the user is told
                 }
+                if (!numero) ContaNaoNumerico(semNumero[static_cast<std::size_t>(c)], n);
                 t.Dado(c, n) = v;
             }
             progresso.Avanca(static_cast<std::uint64_t>(n), 0);
@@ -162,6 +167,13 @@ bool PreencheTabela(ConsultaBD& q, TabelaResultados& t, Progresso& progresso) {
         t.DefineCapLinhas(n);
         t.NumLinhas = n;
         if (excedeu) MensagensAtuais().Mostra("Limite de linhas excedido");
+        std::vector<std::pair<std::string, NaoNumericos>> avisos;
+        for (std::int32_t c = 1; c <= colunas; ++c)
+            if (semNumero[static_cast<std::size_t>(c)].quantos > 0)
+                avisos.emplace_back(t.NomeColuna(c), semNumero[static_cast<std::size_t>(c)]);
+        if (!avisos.empty())
+            MensagensAtuais().Mostra(
+                TextoNaoNumericos("Resultado da consulta", avisos, "(nulos inclusive) foram lidos como 0", "na linha"));
     } catch (...) {
         LiberaTabela(t);
         throw;

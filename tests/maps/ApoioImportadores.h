@@ -1,6 +1,8 @@
 #pragma once
 // Damaged copies of a valid foreign map: each import must end normally or with
-// ErroES naming the file, never read outside its input.
+// ErroES naming the file, never read outside its input. And GDAL's reading of the
+// same files, to compare ours with.
+#include "maps/ArquivoMapa.h"
 #include "maps/Importadores.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
@@ -8,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace dorvan::teste {
@@ -65,6 +70,149 @@ inline void ImportaDanificados(const PastaTemporaria& pasta, const std::string& 
         }
         tenta(mudado, "changed");
     }
+}
+
+} // namespace dorvan::teste
+
+namespace dorvan::teste {
+
+// A feature as GDAL's ogrinfo prints it: its fields (text as printed, UTF-8) and
+// its geometry in WKT (empty when it has none).
+struct FeicaoOgr {
+    std::map<std::string, std::string> Campos;
+    std::string Wkt;
+};
+
+// The features of a file (of one layer when camada is given) as GDAL reads them.
+inline std::vector<FeicaoOgr> LeComOgr(const std::string& arquivo, const std::string& camada = "") {
+    std::string saida;
+    const int rc = Executa("ogrinfo -ro -al -q '" + arquivo + "' " + camada + " 2>&1", &saida);
+    EXPECT_EQ(rc, 0) << saida;
+    std::vector<FeicaoOgr> f;
+    std::istringstream in(saida);
+    std::string l;
+    while (std::getline(in, l)) {
+        if (l.rfind("OGRFeature(", 0) == 0) {
+            f.emplace_back();
+            continue;
+        }
+        if (f.empty() || l.rfind("  ", 0) != 0) continue;
+        const std::string t = l.substr(2);
+        static const char* const geometrias[] = {"POINT", "LINESTRING", "POLYGON", "MULTI", "GEOMETRYCOLLECTION"};
+        bool geometria = false;
+        for (const char* g : geometrias)
+            geometria = geometria || t.rfind(g, 0) == 0;
+        if (geometria) {
+            f.back().Wkt = t;
+            continue;
+        }
+        const std::size_t igual = t.find(" = ");
+        const std::size_t tipo = t.find(" (");
+        if (igual != std::string::npos && tipo != std::string::npos && tipo < igual)
+            f.back().Campos[t.substr(0, tipo)] = t.substr(igual + 3);
+    }
+    return f;
+}
+
+// The simple parts of a WKT geometry: their .MAP kind and rings (one for points and lines).
+struct ParteWkt {
+    std::uint8_t Tipo = 0;
+    std::vector<std::vector<PontoMapa>> Aneis;
+};
+
+class LeitorWkt {
+public:
+    explicit LeitorWkt(const std::string& s) : s_(s) {}
+    std::vector<ParteWkt> Partes() {
+        std::vector<ParteWkt> p;
+        if (!s_.empty()) Geometria(p);
+        return p;
+    }
+
+private:
+    void Pula() {
+        while (i_ < s_.size() && s_[i_] == ' ')
+            ++i_;
+    }
+    bool Tem(char c) {
+        Pula();
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    std::string Palavra() {
+        Pula();
+        std::string p;
+        while (i_ < s_.size() && s_[i_] >= 'A' && s_[i_] <= 'Z')
+            p += s_[i_++];
+        return p;
+    }
+    double Numero() {
+        Pula();
+        double v = 0;
+        const auto r = std::from_chars(s_.data() + i_, s_.data() + s_.size(), v);
+        i_ = static_cast<std::size_t>(r.ptr - s_.data());
+        return v;
+    }
+    std::vector<PontoMapa> Pontos() {
+        std::vector<PontoMapa> v;
+        Tem('(');
+        do {
+            const double x = Numero();
+            const double y = Numero();
+            v.push_back({static_cast<float>(x), static_cast<float>(y)});
+        } while (Tem(','));
+        Tem(')');
+        return v;
+    }
+    std::vector<std::vector<PontoMapa>> Aneis() {
+        std::vector<std::vector<PontoMapa>> a;
+        Tem('(');
+        do
+            a.push_back(Pontos());
+        while (Tem(','));
+        Tem(')');
+        return a;
+    }
+    void Geometria(std::vector<ParteWkt>& p) {
+        const std::string g = Palavra();
+        if (g == "POINT") {
+            p.push_back({TipoPonto, {Pontos()}});
+        } else if (g == "LINESTRING") {
+            p.push_back({TipoLinha, {Pontos()}});
+        } else if (g == "POLYGON") {
+            p.push_back({TipoPoligono, Aneis()});
+        } else if (g == "MULTIPOINT" || g == "MULTILINESTRING" || g == "MULTIPOLYGON") {
+            Tem('(');
+            do {
+                if (g == "MULTIPOINT") p.push_back({TipoPonto, {Pontos()}});
+                if (g == "MULTILINESTRING") p.push_back({TipoLinha, {Pontos()}});
+                if (g == "MULTIPOLYGON") p.push_back({TipoPoligono, Aneis()});
+            } while (Tem(','));
+            Tem(')');
+        } else if (g == "GEOMETRYCOLLECTION") {
+            Tem('(');
+            do
+                Geometria(p);
+            while (Tem(','));
+            Tem(')');
+        }
+    }
+    std::string s_;
+    std::size_t i_ = 0;
+};
+
+// The vertices of a .MAP record holding these rings: each ring after the first
+// followed by a return to the record's first vertex.
+inline std::vector<PontoMapa> VerticesDosAneis(const std::vector<std::vector<PontoMapa>>& aneis) {
+    std::vector<PontoMapa> v;
+    for (std::size_t k = 0; k < aneis.size(); ++k) {
+        v.insert(v.end(), aneis[k].begin(), aneis[k].end());
+        if (k > 0) v.push_back(aneis[0][0]);
+    }
+    return v;
 }
 
 } // namespace dorvan::teste

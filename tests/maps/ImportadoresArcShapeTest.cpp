@@ -225,7 +225,7 @@ TEST(ImportaE00, ReorderedOrDamagedSectionsEndWithTheFileAndLineNamed) {
         std::string motivo;
     } casos[] = {
         {"LAB before CNT", labCnt, "linha 8: se\xE7\xE3o CNT depois da se\xE7\xE3o LAB"},
-        {"bad arc number", arcoRuim, "linha 4: '    x' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido"},
+        {"bad arc number", arcoRuim, "linha 4: '         x' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido"},
         {"cut inside a section", cortado + "CNT  2\n", "linha 14: fim do arquivo inesperado"},
     };
     PastaTemporaria pasta;
@@ -241,6 +241,143 @@ TEST(ImportaE00, ReorderedOrDamagedSectionsEndWithTheFileAndLineNamed) {
         }
         EXPECT_FALSE(std::filesystem::exists(pasta / "d.MAP"));
     }
+}
+
+// ---- E00 files GDAL reads too -------------------------------------------------------
+
+// An attribute table's header and item definitions laid out in full, as GDAL reads them:
+// items of (name, bytes in the record, width in the export, type).
+struct ItemInfo {
+    std::string Nome;
+    int Bytes, Largura, Tipo;
+};
+std::string TabelaInfo(const std::string& nome, const std::vector<ItemInfo>& itens, long long registros) {
+    int bytes = 0;
+    for (const ItemInfo& i : itens)
+        bytes += i.Bytes;
+    std::string s = E(nome, 32) + "XX" + D(static_cast<long long>(itens.size()), 4) +
+                    D(static_cast<long long>(itens.size()), 4) + D(bytes, 4) + D(registros, 10) + "\n";
+    int posicao = 1;
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        const ItemInfo& i = itens[k];
+        s += E(i.Nome, 16) + D(i.Bytes, 3) + "-1" + D(posicao, 4) + "4-1" + D(i.Largura, 4) + "-1" + D(i.Tipo * 10, 3) +
+             "-1  -1  -1-1" + D(static_cast<long long>(k + 1), 20) + "-\n";
+        posicao += i.Bytes;
+    }
+    return s;
+}
+const std::string CabecalhoE00 = E("EXP  0 /dados/COB.E00", 80) + "\n";
+
+// Three squares: polygon 2 has no label (no line of label numbers follows its
+// centroid), polygon 3 has nine (two lines of them), polygon 4 one.
+TEST(ImportaE00, CentroidsWithNoneOrManyLabelsAsGdalReadsThem) {
+    auto quadrado = [](int arco, int poligono, int x) {
+        const std::string a = std::to_string(x) + ".0", b = std::to_string(x + 1) + ".0";
+        return Arco(arco, 1, poligono, {{a, "0.0"}, {b, "0.0"}, {b, "1.0"}, {a, "1.0"}, {a, "0.0"}});
+    };
+    std::string s = CabecalhoE00 + "ARC  2\n" + quadrado(1, 2, 0) + quadrado(2, 3, 2) + quadrado(3, 4, 4) + FimSecao;
+    s += "CNT  2\n" + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
+    s += D(0, 10) + D("0.5", 14) + D("0.5", 14) + "\n";
+    s += D(9, 10) + D("2.5", 14) + D("0.25", 14) + "\n";
+    for (int i = 1; i <= 8; ++i)
+        s += D(i, 10);
+    s += "\n" + D(9, 10) + "\n";
+    s += D(1, 10) + D("4.5", 14) + D("0.75", 14) + "\n" + D(10, 10) + "\n" + FimSecao;
+    s += "IFO  2\n" + TabelaInfo("COB.PAT", {{"COB#", 4, 5, 5}, {"COB-ID", 4, 5, 5}, {"NOME", 6, 6, 2}}, 4);
+    const char* nomes[] = {"fora", "um", "dois", "tres"};
+    for (int i = 0; i < 4; ++i)
+        s += D(i + 1, 11) + D(i, 11) + E(nomes[i], 6) + "\n";
+    s += "EOI\nEOS\n";
+    PastaTemporaria pasta;
+    const std::string nome = pasta.Grava("cob.e00", s);
+    ImportaE00(nome, [](const std::vector<std::string>&, EscolhaCampos) { return EscolhaCampos{0, 1}; });
+    const Mapa m = LeMapa(pasta / "cob.MAP");
+    const std::vector<teste::FeicaoOgr> centroides = teste::LeComOgr(nome, "CNT");
+    ASSERT_EQ(centroides.size(), 4u);
+    ASSERT_EQ(m.Registros.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(m.Registros[i].Nome);
+        EXPECT_EQ(m.Registros[i].Nome, nomes[i + 1]);
+        const auto p = teste::LeitorWkt(centroides[i + 1].Wkt).Partes();
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ((PontoMapa{m.Registros[i].RotuloX, m.Registros[i].RotuloY}), p[0].Aneis[0][0]);
+    }
+}
+
+// Numbers are read from their whole fields: a table of more than 9,999 records keeps
+// them all (as GDAL reads it), and an arc number past the last five digits is not
+// taken for another arc.
+TEST(ImportaE00, TableCountsAndArcNumbersAreReadWhole) {
+    PastaTemporaria pasta;
+    {
+        constexpr int n = 10003;
+        std::string s = CabecalhoE00 + "LAB  2\n";
+        for (int i = 1; i <= n; ++i) {
+            const std::string x = std::to_string(i) + ".5";
+            s += D(i, 10) + D(0, 10) + D(x, 14) + D("2.0", 14) + "\n" + D(x, 14) + D("2.0", 14) + D(x, 14) +
+                 D("2.0", 14) + "\n";
+        }
+        s += D(-1, 10) + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
+        s += "IFO  2\n" + TabelaInfo("PTS.PAT", {{"PTS#", 4, 5, 5}, {"PTS-ID", 4, 5, 5}}, n);
+        for (int i = 1; i <= n; ++i)
+            s += D(i, 11) + D(i, 11) + "\n";
+        s += "EOI\nEOS\n";
+        const std::string nome = pasta.Grava("pts.e00", s);
+        ImportaE00(nome);
+        const Mapa m = LeMapa(pasta / "pts.MAP");
+        const std::vector<teste::FeicaoOgr> ogr = teste::LeComOgr(nome, "LAB");
+        ASSERT_EQ(ogr.size(), static_cast<std::size_t>(n));
+        ASSERT_EQ(m.Registros.size(), ogr.size());
+        EXPECT_EQ(m.Registros.back().Codigo, "10003");
+        EXPECT_EQ(m.Registros.back().Pontos, teste::LeitorWkt(ogr.back().Wkt).Partes()[0].Aneis[0]);
+    }
+    {
+        std::string t = "ARC  2\n" + Arco(1, 0, 0, {{"0.0", "0.0"}, {"1.0", "1.0"}});
+        t += Arco(100002, 0, 0, {{"7.0", "7.0"}, {"8.0", "8.0"}}) + FimSecao;
+        t += "IFO  2\n" + Tabela("X.AAT", 1, 1) + Item("X-ID", 4, '5') + D(1, 11) + "\n";
+        MensagensRoteiro msg;
+        UsaMensagens usa(msg);
+        ImportaE00(pasta.Grava("x.e00", t));
+        EXPECT_EQ(msg.Textos(), (std::vector<std::string>{"Excedeu m\xE1ximo de arcos"}));
+        const Mapa m = LeMapa(pasta / "x.MAP");
+        ASSERT_EQ(m.Registros.size(), 1u);
+        EXPECT_EQ(m.Registros[0].Pontos, P({{0, 0}, {1, 1}}));
+    }
+}
+
+// What the map cannot hold is told once, naming the file, what and how many: a
+// polygon without arcs, names longer than a record keeps; a compressed export is
+// refused by name.
+TEST(ImportaE00, WhatTheMapCannotHoldIsTold) {
+    std::string s = CabecalhoE00 + "ARC  2\n" + Arco(1, 1, 2, {{"0.0", "0.0"}, {"1.0", "0.0"}, {"0.0", "1.0"}, {"0.0", "0.0"}});
+    s += FimSecao + "CNT  2\n" + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
+    s += D(0, 10) + D("0.2", 14) + D("0.2", 14) + "\n" + D(0, 10) + D("9.0", 14) + D("9.0", 14) + "\n" + FimSecao;
+    s += "IFO  2\n" + TabelaInfo("COB.PAT", {{"COB#", 4, 5, 5}, {"COB-ID", 4, 5, 5}, {"NOME", 40, 40, 2}}, 3);
+    s += D(1, 11) + D(0, 11) + "\n";
+    s += D(2, 11) + D(1, 11) + E("Um nome de municipio bem comprido demais", 40) + "\n";
+    s += D(3, 11) + D(2, 11) + E("Sem arcos", 40) + "\n";
+    s += "EOI\nEOS\n";
+    PastaTemporaria pasta;
+    MensagensRoteiro msg;
+    UsaMensagens usa(msg);
+    ImportaE00(pasta.Grava("cob.e00", s),
+               [](const std::vector<std::string>&, EscolhaCampos) { return EscolhaCampos{0, 1}; });
+    const Mapa m = LeMapa(pasta / "cob.MAP");
+    ASSERT_EQ(m.Registros.size(), 1u);
+    EXPECT_EQ(m.Registros[0].Nome, "Um nome de municipio bem"); // trailing blanks go after the cut
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    const std::string t = msg.Textos()[0];
+    EXPECT_NE(t.find("cob.e00"), std::string::npos) << t;
+    EXPECT_NE(t.find("Um nome de municipio bem comprido demais"), std::string::npos) << t;
+    EXPECT_NE(t.find("Sem arcos"), std::string::npos) << t;
+
+    msg.Limpa();
+    std::string comprimido = s;
+    comprimido[5] = '1';
+    EXPECT_EQ(ImportaE00(pasta.Grava("z.e00", comprimido)), "");
+    EXPECT_FALSE(std::filesystem::exists(pasta / "z.MAP"));
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_NE(msg.Textos()[0].find("z.e00"), std::string::npos) << msg.Textos()[0];
 }
 
 // ---- shapefiles, bytes laid out by hand -------------------------------------------

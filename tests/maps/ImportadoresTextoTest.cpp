@@ -2,7 +2,9 @@
 
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "platform/Processos.h"
 #include "platform/Texto.h"
+#include "platform/Texto1252.h"
 #include "support/ApoioTeste.h"
 #include "ApoioImportadores.h"
 
@@ -291,7 +293,7 @@ TEST(ImportaMIF, ObjectsWithAttributesFromTheMidFile) {
                          "Line 0 0 2 4\n"
                          "Pline 5\n0 0\n1 0\n2 0\n3 0\n4 0\n"
                          "Text\n    \"Rio Grande do Norte\"\n  3 3 4 4\n"
-                         "Pline Multiple 2\n");
+                         "Pline Multiple 2\n  2\n0 0\n1 1\n  3\n5 5\n6 6\n7 7\n");
     pasta.Grava("M.MID", "\"Sao Paulo\";\"3550308\";1\n\"Ponto\";\"2\";2\n\"Linha\";\"3\";3\n"
                          "\"Polilinha\";\"4\";4\n\"Texto\";\"5\";5\n\"Multipla\";\"6\";6\n\"Sobra\";\"7\";7\n");
     EscolhaGravada esc;
@@ -299,7 +301,7 @@ TEST(ImportaMIF, ObjectsWithAttributesFromTheMidFile) {
     EXPECT_EQ(esc.candidatos, (std::vector<std::string>{"Nome", "Geocodigo", "Pop"}));
     EXPECT_EQ(esc.padrao, (EscolhaCampos{1, 0}));
     const Mapa m = LeMapa(pasta / "m.MAP");
-    ASSERT_EQ(m.Registros.size(), 5u);
+    ASSERT_EQ(m.Registros.size(), 7u); // a line of two sections gives a record for each
     const RegistroMapa& reg = m.Registros[0];
     EXPECT_EQ(reg.Codigo, "3550308");
     EXPECT_EQ(reg.Nome, "Sao Paulo");
@@ -317,6 +319,9 @@ TEST(ImportaMIF, ObjectsWithAttributesFromTheMidFile) {
     EXPECT_EQ(m.Registros[4].Nome, "Rio Grande do Norte");
     EXPECT_EQ(m.Registros[4].Codigo, "Rio Grande");
     EXPECT_EQ(m.Registros[4].Pontos, P({{3, 3}}));
+    EXPECT_EQ(m.Registros[5].Pontos, P({{0, 0}, {1, 1}}));
+    EXPECT_EQ(m.Registros[6].Pontos, P({{5, 5}, {6, 6}, {7, 7}}));
+    EXPECT_EQ(m.Registros[6].Nome, "Multipla");
 }
 
 // An object line of many thousand words (and a long Center clause) is read whole.
@@ -348,6 +353,103 @@ TEST(ImportaMIF, RegionWithoutCenterIsLabelledInsideAndMissingMidIsAnError) {
     EXPECT_GT(m.Registros[0].RotuloX, 0);
     EXPECT_LT(m.Registros[0].RotuloX, 4);
     EXPECT_EQ(m.Registros[1].Nome, "B");
+}
+
+// ---- interchange files GDAL writes and reads -------------------------------------
+
+// The records GDAL's reading of a .MIF gives, by our rules: a region's rings in one
+// record, a multiple line or point as one record per part, code and name from two fields.
+std::vector<RegistroMapa> EsperadosDoOgr(const std::vector<teste::FeicaoOgr>& feicoes, const std::string& campoCodigo,
+                                        const std::string& campoNome) {
+    std::vector<RegistroMapa> esperados;
+    for (const teste::FeicaoOgr& f : feicoes)
+        for (const teste::ParteWkt& p : teste::LeitorWkt(f.Wkt).Partes()) {
+            RegistroMapa r;
+            r.Tipo = p.Tipo;
+            r.Codigo = DeUtf8(f.Campos.at(campoCodigo));
+            r.Nome = DeUtf8(f.Campos.at(campoNome));
+            r.Pontos = teste::VerticesDosAneis(p.Aneis);
+            esperados.push_back(r);
+        }
+    return esperados;
+}
+
+void ComparaRegistros(const std::vector<RegistroMapa>& lidos, const std::vector<RegistroMapa>& esperados) {
+    ASSERT_EQ(lidos.size(), esperados.size());
+    for (std::size_t i = 0; i < lidos.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i + 1) + " " + esperados[i].Nome);
+        EXPECT_EQ(lidos[i].Tipo, esperados[i].Tipo);
+        EXPECT_EQ(lidos[i].Codigo, esperados[i].Codigo);
+        EXPECT_EQ(lidos[i].Nome, esperados[i].Nome);
+        EXPECT_EQ(lidos[i].Pontos, esperados[i].Pontos);
+    }
+}
+
+// Written by GDAL from a CSV with WKT: names with the delimiter and quotes inside
+// quotes, a row without geometry, a line of two sections, a polygon with a hole,
+// accented names in UTF-8 and in Windows Latin 1. Every row keeps its own object and
+// fields, as GDAL reads the same pair.
+TEST(ImportaMIF, RowsKeepTheirObjectsAndFieldsAsGdalReadsThem) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty()) << "gdal-bin is listed in scripts/packages.txt";
+    PastaTemporaria pasta;
+    pasta.Grava("fonte.csv", "WKT,COD,NOME\n"
+                             "\"POINT (1 2)\",11,\"Korea, Republic of\"\n"
+                             ",12,Sem geometria\n"
+                             "\"MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4))\",13,\"Dizer \"\"oi\"\"\"\n"
+                             "\"POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))\",15,C\xC3\xB4te d'Ivoire\n"
+                             "\"LINESTRING (0 0,1 0,2 1)\",16,S\xC3\xA3o Tom\xC3\xA9\n"
+                             "\"POINT (8.25 -9.5)\",17,Fim\n");
+    for (const char* codificacao : {"", "-lco ENCODING=CP1252"}) {
+        SCOPED_TRACE(codificacao);
+        std::filesystem::remove(pasta / "t.mif");
+        std::filesystem::remove(pasta / "t.mid");
+        std::string saida;
+        ASSERT_EQ(teste::Executa("ogr2ogr -f 'MapInfo File' " + std::string(codificacao) + " '" + (pasta / "t.mif") +
+                                     "' '" + (pasta / "fonte.csv") + "' 2>&1",
+                                 &saida),
+                  0)
+            << saida;
+        MensagensRoteiro msg;
+        UsaMensagens usa(msg);
+        EscolhaGravada esc;
+        esc.resposta = EscolhaCampos{1, 2};
+        ImportaMIF(pasta / "t.mif", esc.Fn());
+        EXPECT_EQ(esc.candidatos, (std::vector<std::string>{"WKT", "COD", "NOME"}));
+        ComparaRegistros(LeMapa(pasta / "t.MAP").Registros, EsperadosDoOgr(teste::LeComOgr(pasta / "t.mif"), "COD", "NOME"));
+        // The row without geometry is not in the map: the user is told which.
+        ASSERT_EQ(msg.Textos().size(), 1u);
+        EXPECT_NE(msg.Textos()[0].find("t.mif"), std::string::npos) << msg.Textos()[0];
+        EXPECT_NE(msg.Textos()[0].find("Sem geometria"), std::string::npos) << msg.Textos()[0];
+    }
+}
+
+// Written by hand as other programs write them: keywords in any case, a line count
+// on the next line, several points, a collection, a rectangle; an ellipse (a curve
+// the map cannot hold) and a row with no object are told, and the rows after them
+// keep their own objects.
+TEST(ImportaMIF, ObjectsOfEveryKindStayWithTheirRowsAsGdalReadsThem) {
+    PastaTemporaria pasta;
+    pasta.Grava("h.mif", "Version 300\nCharset \"WindowsLatin1\"\nDelimiter \";\"\nColumns 2\n  Cod Char(10)\n"
+                         "  Nome Char(40)\nData\n\n"
+                         "pline\n  3\n0 0\n1 0\n2 0\n"
+                         "MULTIPOINT 2\n1 1\n2 2\n    Symbol (35,0,12)\n"
+                         "Collection 2\n  Region 1\n    4\n0 0\n1 0\n1 1\n0 0\n  Pline 2\n5 5\n6 6\n"
+                         "Rect 0 0 2 1\n    Pen (1,2,0)\n"
+                         "Ellipse 0 0 4 2\n"
+                         "POINT 9 9\n");
+    pasta.Grava("h.mid", "\"A\";\"Linha\"\n\"B\";\"Pontos\"\n\"C\";\"Colecao\"\n\"D\";\"Retangulo\"\n\"E\";\"Elipse\"\n"
+                         "\"F\";\"Ponto\"\n\"G\";\"Sobra\"\n");
+    MensagensRoteiro msg;
+    UsaMensagens usa(msg);
+    ImportaMIF(pasta / "h.mif", [](const std::vector<std::string>&, EscolhaCampos) { return EscolhaCampos{0, 1}; });
+    std::vector<teste::FeicaoOgr> ogr = teste::LeComOgr(pasta / "h.mif");
+    ASSERT_EQ(ogr.size(), 6u);
+    EXPECT_EQ(ogr[4].Campos["Nome"], "Elipse");
+    ogr.erase(ogr.begin() + 4);
+    ComparaRegistros(LeMapa(pasta / "h.MAP").Registros, EsperadosDoOgr(ogr, "Cod", "Nome"));
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_NE(msg.Textos()[0].find("ELLIPSE"), std::string::npos) << msg.Textos()[0];
+    EXPECT_NE(msg.Textos()[0].find("linha 7 do .MID"), std::string::npos) << msg.Textos()[0];
 }
 
 TEST(ImportaTextos, DamagedFilesEndWithAnErrorOrAMap) {

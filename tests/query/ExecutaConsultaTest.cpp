@@ -5,6 +5,7 @@
 #include "platform/Mensagens.h"
 #include "query/BancoPadrao.h"
 #include "support/ApoioTeste.h"
+#include "table/TabelaTeste.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +66,8 @@ TEST_F(ConsultaSQLite, ASelectFillsTheTableFromLabelAndValueFields) {
     PedidoConsulta p{"saude", {"   select municipio, obitos, taxa AS \"Taxa por mil\", obs", "from casos order by 1"},
                      "", "Casos no estado", true};
     ASSERT_EQ(Roda(p), DesfechoConsulta::Tabela);
-    EXPECT_TRUE(msg.Textos().empty());
+    EXPECT_EQ(msg.Textos(), Linhas{"Resultado da consulta: valores que n\xE3o s\xE3o n\xFAmeros (nulos inclusive) foram "
+                                   "lidos como 0 em obitos (1 valor, na linha 3); obs (2 valores, o primeiro na linha 1)"});
     ASSERT_EQ(t.NumLinhas, 3);
     EXPECT_EQ(t.CapLinhas(), 3);
     ASSERT_EQ(t.NumColunas(), 3);
@@ -342,6 +344,31 @@ TEST_F(ConsultaSQLite, RowsBeyondTheTableLimitAreLeftOutWithAMessage) {
     EXPECT_EQ(t.CapLinhas(), MaxLinhasTabela);
     EXPECT_EQ(t.Dado(1, MaxLinhasTabela), MaxLinhasTabela);
     EXPECT_EQ(t.Rotulo(MaxLinhasTabela), std::to_string(MaxLinhasTabela));
+}
+
+// The table has no missing value: NULL and a text that is no number are stored as 0,
+// and the user is told which columns, how many and the first row.
+TEST_F(ConsultaSQLite, NullsAndValuesThatAreNoNumberAreToldWithTheirColumn) {
+    ASSERT_EQ(Roda({"Saude",
+                    {"select 'a' as uf, 1.5 as taxa, null as casos, 'x' as obitos union all select 'b', null, 2, '3' "
+                     "union all select 'c', 2, 'NA', 4"},
+                    "",
+                    "",
+                    true}),
+              DesfechoConsulta::Tabela);
+    ASSERT_EQ(t.NumLinhas, 3);
+    EXPECT_EQ(teste::Valores(t, 1), (std::vector<double>{1.5, 0, 2}));
+    EXPECT_EQ(teste::Valores(t, 2), (std::vector<double>{0, 2, 0}));
+    EXPECT_EQ(teste::Valores(t, 3), (std::vector<double>{0, 3, 4}));
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_EQ(msg.Textos()[0], "Resultado da consulta: valores que n\xE3o s\xE3o n\xFAmeros (nulos inclusive) foram "
+                               "lidos como 0 em taxa (1 valor, na linha 2); casos (2 valores, o primeiro na linha 1); "
+                               "obitos (1 valor, na linha 1)");
+
+    // Numbers alone say nothing.
+    msg.Limpa();
+    ASSERT_EQ(Roda({"Saude", {"select municipio, taxa from casos"}, "", "", true}), DesfechoConsulta::Tabela);
+    EXPECT_TRUE(msg.Textos().empty());
 }
 
 TEST(DecimaisDoTexto, CountsWhatFollowsTheCommaOfTheGeneralText) {
