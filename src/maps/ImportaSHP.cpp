@@ -9,8 +9,11 @@
 #include "platform/Arquivos.h"
 #include "platform/Erros.h"
 #include "platform/Mensagens.h"
+#include "platform/Texto1252.h"
 #include "table/Configuracao.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -38,7 +41,7 @@ double F64(const unsigned char* p) {
 }
 
 std::string SemBrancosFinais(std::string s) {
-    while (!s.empty() && s.back() == ' ')
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
         s.pop_back();
     return s;
 }
@@ -62,12 +65,16 @@ std::string NumeroSemEnchimento(std::string s, bool decimais) {
     return s;
 }
 
+const char* const Fora1252 = " texto(s) com caracteres que o c\xF3"
+                             "digo 1252 n\xE3o tem, trocados por \"?\".";
+
 // What the map keeps of the file less than the file holds, said once at the end:
 // which file, which field, how many.
 struct Avisos {
     std::string arquivo;
     std::string zm;
     long long nulos = 0, outros = 0, apagados = 0, codigosCortados = 0, nomesCortados = 0, alemDaTabela = 0;
+    long long codigosFora1252 = 0, nomesFora1252 = 0;
     std::string campoCodigo, campoNome, tabela;
     long long linhas = 0;
 
@@ -89,6 +96,9 @@ struct Avisos {
         if (nomesCortados > 0)
             linha("Campo " + campoNome + ": " + std::to_string(nomesCortados) +
                   " nome(s) cortado(s) em 25 caracteres.");
+        if (codigosFora1252 > 0) linha("Campo " + campoCodigo + ": " + std::to_string(codigosFora1252) + Fora1252);
+        if (nomesFora1252 > 0 && (campoNome != campoCodigo || codigosFora1252 == 0))
+            linha("Campo " + campoNome + ": " + std::to_string(nomesFora1252) + Fora1252);
         if (!t.empty()) MensagensAtuais().Mostra(arquivo + ":\n" + t);
     }
 };
@@ -120,11 +130,12 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
     // The Z and M kinds (11.., 21..) hold X and Y where the plain ones do, then their
     // Z and M values, which a map has no place for.
     auto tipoPlano = [](std::int32_t t) {
-        return t == 1 || t == 3 || t == 5 || t == 11 || t == 13 || t == 15 || t == 21 || t == 23 || t == 25 ? t % 10
-                                                                                                            : -1;
+        const std::int32_t plano = t % 10;
+        return t >= 0 && t < 30 && (plano == 1 || plano == 3 || plano == 5 || plano == 8) ? plano : -1;
     };
     if (tipoPlano(tipoArquivo) < 0) {
-        MensagensAtuais().Mostra("ShapeType=" + std::to_string(tipoArquivo) + ": n\xE3o suportado pelo Dorvan");
+        MensagensAtuais().Mostra(SemPasta(arquivo) + ":\nShapeType=" + std::to_string(tipoArquivo) +
+                                 ": n\xE3o suportado pelo Dorvan");
         return {};
     }
     const std::string nomeDbf = Companheiro(arquivo, ".DBF");
@@ -137,6 +148,19 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
     avisos.arquivo = SemPasta(arquivo);
     avisos.tabela = SemPasta(nomeDbf);
     avisos.linhas = h.NumRegs;
+    // A .CPG beside the files names the code page of the table's texts; UTF-8 (what
+    // most programs write today) is converted, each character to its 1252 byte.
+    bool utf8 = false;
+    if (const std::string cpg = Companheiro(arquivo, ".CPG"); std::filesystem::exists(cpg)) {
+        std::string nome = LeArquivoInteiro(cpg);
+        nome.erase(
+            std::remove_if(nome.begin(), nome.end(),
+                           [](char ch) { return ch == ' ' || ch == '\r' || ch == '\n' || ch == '-' || ch == '_'; }),
+            nome.end());
+        for (char& ch : nome)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        utf8 = nome == "UTF8" || nome == "65001";
+    }
     if (tipoArquivo > 20)
         avisos.zm = "ShapeType=" + std::to_string(tipoArquivo) +
                     ": as medidas M ficaram fora do mapa (ele guarda s\xF3 X e Y).";
@@ -165,10 +189,17 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
                                             "do do campo " +
                                                 candidatos[static_cast<std::size_t>(e.Codigo)] + "?");
     const LeitorCamposDBF leitor(h, ConfiguracaoAtual().DBFcomCP850);
-    auto campo = [&](int i) {
+    // perdeu: a character the 1252 code page has not became '?'.
+    auto campo = [&](int i, bool& perdeu) {
         if (i < 0 || i >= h.NumCampos) return std::string();
-        std::string t = SemBrancosFinais(leitor.Texto(h.RegistroAtual, i + 1));
         const LeituraCampo k = leitor.Leitura(i + 1);
+        if (utf8 && k == LeituraCampo::Texto) {
+            const std::string bruto = SemBrancosFinais(GetFieldDBF(h, i + 1));
+            std::string t = DeUtf8(bruto);
+            perdeu = perdeu || std::count(t.begin(), t.end(), '?') > std::count(bruto.begin(), bruto.end(), '?');
+            return t;
+        }
+        std::string t = SemBrancosFinais(leitor.Texto(h.RegistroAtual, i + 1));
         if (k == LeituraCampo::Inteiro || k == LeituraCampo::Real) t = NumeroSemEnchimento(t, k == LeituraCampo::Real);
         return t;
     };
@@ -181,8 +212,11 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
     for (std::int64_t reg = 1; reg <= h.NumRegs; ++reg) {
         readDBF(h, reg);
         RegistroMapa r;
+        bool codigoPerdeu = false, nomePerdeu = false;
+        const std::string textoCodigo = campo(e.Codigo, codigoPerdeu);
         if (separa) {
-            const std::string t = campo(e.Codigo);
+            const std::string& t = textoCodigo;
+            nomePerdeu = codigoPerdeu;
             const std::size_t branco = t.find(' ');
             if (branco == std::string::npos) {
                 r.Nome = t;
@@ -191,12 +225,12 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
                 r.Nome = t.substr(branco + 1);
             }
         } else {
-            std::string codigo = campo(e.Codigo);
+            std::string codigo = textoCodigo;
             if (codigo.size() > 10) codigo.erase(0, 7);
             r.Codigo = codigo;
-            r.Nome = campo(e.Nome);
+            r.Nome = campo(e.Nome, nomePerdeu);
         }
-        const bool codigoCortado = separa ? r.Codigo.size() > MaxCodigoMapa : campo(e.Codigo).size() > MaxCodigoMapa;
+        const bool codigoCortado = separa ? r.Codigo.size() > MaxCodigoMapa : textoCodigo.size() > MaxCodigoMapa;
         const bool nomeCortado = r.Nome.size() > MaxNomeMapa;
         CortaTextos(r);
 
@@ -215,9 +249,11 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
         }
         const unsigned char* p = b + inicio + 12;
         const std::size_t disponivel = fimRegistro - inicio - 12;
-        if (tipo == 1 || tipo == 3 || tipo == 5) {
+        if (tipo > 0) {
             avisos.codigosCortados += codigoCortado;
             avisos.nomesCortados += nomeCortado;
+            avisos.codigosFora1252 += codigoPerdeu;
+            avisos.nomesFora1252 += nomePerdeu;
         } else {
             ++(I32(b + inicio + 8) == 0 ? avisos.nulos : avisos.outros);
         }
@@ -227,6 +263,21 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
             r.Pontos.push_back({static_cast<float>(F64(p)), static_cast<float>(F64(p + 8))});
             RotuloPelasRegras(r);
             g.Grava(r);
+            continue;
+        }
+        if (tipo == 8) {
+            // Each point of a multipoint is one point record, as each part of a line is.
+            if (disponivel < 36) falha(inicio, "registro incompleto");
+            const std::int32_t numPontos = I32(p + 32);
+            if (numPontos < 0) falha(inicio, "contagem negativa");
+            if (16 * static_cast<std::uint64_t>(numPontos) > disponivel - 36) falha(inicio, "registro incompleto");
+            r.Tipo = TipoPonto;
+            for (std::int32_t i = 0; i < numPontos; ++i) {
+                const unsigned char* q = p + 36 + 16 * static_cast<std::size_t>(i);
+                r.Pontos.assign(1, {static_cast<float>(F64(q)), static_cast<float>(F64(q + 8))});
+                RotuloPelasRegras(r);
+                g.Grava(r);
+            }
             continue;
         }
         if (tipo != 3 && tipo != 5) continue;

@@ -6,12 +6,14 @@
 #include "platform/Mensagens.h"
 #include "platform/Numeros.h"
 #include "platform/Processos.h"
+#include "platform/Texto1252.h"
 #include "support/ApoioTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,13 +33,13 @@ std::string Ogr(const std::string& linha) {
 // <nome>.shp made by ogr2ogr from WKT rows (an empty text: no geometry), with the
 // text columns COD and NOME.
 void CriaShape(const PastaTemporaria& pasta, const std::string& nome, const std::string& tipo,
-               const std::vector<std::vector<std::string>>& linhas) {
+               const std::vector<std::vector<std::string>>& linhas, const std::string& opcoes = "") {
     std::string csv = "WKT,COD,NOME\n";
     for (const auto& l : linhas)
         csv += "\"" + l[0] + "\"," + l[1] + "," + l[2] + "\n";
     pasta.Grava(nome + "-origem.csv", csv);
     Ogr("ogr2ogr -f 'ESRI Shapefile' -nlt " + tipo + " '" + pasta / (nome + ".shp") + "' '" +
-        pasta / (nome + "-origem.csv") + "' -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO");
+        pasta / (nome + "-origem.csv") + "' -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO " + opcoes);
 }
 
 // What GDAL reads from a shapefile: per feature, its parts (rings, lines, the point)
@@ -77,7 +79,7 @@ std::vector<FeicaoGdal> LidoPeloGdal(const std::string& shp) {
         pos = fim == std::string::npos ? csv.size() : fim + 1;
         FeicaoGdal f;
         const std::string wkt = c[0];
-        f.tipo = wkt.find("POINT") == 0                        ? TipoPonto
+        f.tipo = wkt.find("POINT") != std::string::npos        ? TipoPonto
                  : wkt.find("LINESTRING") != std::string::npos ? TipoLinha
                                                                : TipoPoligono;
         // Every innermost parenthesis is one part: "x y [z [m]]" tuples split by commas.
@@ -115,7 +117,7 @@ void ComparaGeometria(const Mapa& m, const std::vector<FeicaoGdal>& g, const std
     EXPECT_EQ(k, m.Registros.size()) << caso;
 }
 
-TEST(ImportaSHPLeitorExterno, PlainZAndMKindsGiveTheXAndYGdalReads) {
+TEST(ImportaSHPLeitorExterno, PlainMultipointZAndMKindsGiveTheXAndYGdalReads) {
     ASSERT_FALSE(AchaNoPath("ogr2ogr").empty()) << "gdal-bin is listed in scripts/packages.txt";
     struct Caso {
         const char* tipo;
@@ -125,7 +127,9 @@ TEST(ImportaSHPLeitorExterno, PlainZAndMKindsGiveTheXAndYGdalReads) {
     const std::vector<Caso> casos = {
         {"POINT", {"POINT (1.5 2.25)", "POINT (-3 4.125)"}, ""},
         {"MULTIPOLYGON", {"MULTIPOLYGON (((0 0,0 4,4 4,4 0,0 0),(1 1,2 1,2 2,1 1)),((10 10,10 11,11 11,10 10)))"}, ""},
+        {"MULTIPOINT", {"MULTIPOINT ((1 2),(3.5 4),(-5 6))", "MULTIPOINT ((7 8))"}, ""},
         {"POINTZ", {"POINT Z (1.5 2.25 9)", "POINT Z (-3 4.125 7)"}, "Z"},
+        {"MULTIPOINTZ", {"MULTIPOINT Z ((1 2 3),(3.5 4 5))"}, "Z"},
         {"LINESTRINGZ", {"LINESTRING Z (0 0 1,3.125 4 2,7 -1 3)", "LINESTRING Z (5 5 0,6 6 0)"}, "Z"},
         {"MULTIPOLYGONZ", {"MULTIPOLYGON Z (((0 0 1,0 4 1,4 4 1,4 0 1,0 0 1),(1 1 0,2 1 0,2 2 0,1 1 0)))"}, "Z"},
         {"POINTM", {"POINT M (1.5 2.25 9)"}, "M"},
@@ -257,6 +261,35 @@ TEST(ImportaSHPLeitorExterno, CodesAndNamesTheMapCutAreCountedInAMessage) {
     EXPECT_TRUE(std::regex_search(t, std::regex("t\\.shp"))) << t;
     EXPECT_TRUE(std::regex_search(t, std::regex("COD\\b[^\\n]*\\b" + std::to_string(codigos) + "\\b"))) << t;
     EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*\\b" + std::to_string(nomes) + "\\b"))) << t;
+}
+
+// A table written in UTF-8, as its .CPG says: names read as GDAL reads them, in 1252;
+// a character that code page has not is counted in the message.
+TEST(ImportaSHPLeitorExterno, AUtf8TableGivesTheNamesGdalReads) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty());
+    PastaTemporaria pasta;
+    CriaShape(pasta, "u", "POINT",
+              {{"POINT (1 2)", "A\u00e7u", "Alto da Na\u00e7\u00e3o"},
+               {"POINT (3 4)", "B2", "\u0141\u00f3d\u017a Esta\u00e7\u00e3o Central de Ferro"},
+               {"POINT (5 6)", "C3", "S\u00e3o Jos\u00e9"}},
+              "-lco ENCODING=UTF-8");
+    ASSERT_TRUE(std::filesystem::exists(pasta / "u.cpg"));
+    const std::vector<FeicaoGdal> g = LidoPeloGdal(pasta / "u.shp");
+    ASSERT_EQ(g.size(), 3u);
+    MensagensRoteiro msg;
+    UsaMensagens usa(msg);
+    ImportaSHP(pasta / "u.shp");
+    const Mapa m = LeMapa(pasta / "u.MAP");
+    ASSERT_EQ(m.Registros.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.Registros[i].Codigo, DeUtf8(g[i].campos[0]));
+        EXPECT_EQ(m.Registros[i].Nome, DeUtf8(g[i].campos[1]).substr(0, 25));
+    }
+    EXPECT_EQ(m.Registros[2].Nome, "S\xE3o Jos\xE9");
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    const std::string t = msg.Textos()[0];
+    EXPECT_TRUE(std::regex_search(t, std::regex("u\\.shp"))) << t;
+    EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*\\b1\\b[^\\n]*1252"))) << t;
 }
 
 } // namespace

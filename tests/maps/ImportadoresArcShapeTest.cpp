@@ -565,9 +565,12 @@ TEST(ImportaSHP, DosNamesAreConvertedAndOtherShapeTypesRefused) {
 
     MensagensRoteiro msg;
     UsaMensagens usa(msg);
-    pasta.Grava("z.shp", Shape(8, {}));
+    // A multipatch (31) has surfaces, which no map record holds; the message names the file.
+    pasta.Grava("z.shp", Shape(31, {}));
     EXPECT_EQ(ImportaSHP(pasta / "z.shp"), "");
-    EXPECT_EQ(msg.Textos(), std::vector<std::string>{"ShapeType=8: n\xE3o suportado pelo Dorvan"});
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_NE(msg.Textos()[0].find("ShapeType=31: n\xE3o suportado pelo Dorvan"), std::string::npos);
+    EXPECT_NE(msg.Textos()[0].find("z.shp"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pasta / "z.MAP"));
 
     pasta.Grava("semdbf.shp", Shape(1, {}));
