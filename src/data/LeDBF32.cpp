@@ -213,6 +213,9 @@ void OpenDBF(dbfRecord& h, const std::string& nome, bool somenteLeitura) {
     h.ComMemo = cab.Versao == 0x83;
     h.Versao = cab.Versao;
     h.Data.clear();
+    h.DataNoCabecalho[0] = cab.Ano;
+    h.DataNoCabecalho[1] = cab.Mes;
+    h.DataNoCabecalho[2] = cab.Dia;
     Digitos(h.Data, cab.Ano <= 50 ? 2000 + cab.Ano : 1900 + cab.Ano, 4);
     Digitos(h.Data, cab.Mes, 2);
     Digitos(h.Data, cab.Dia, 2);

@@ -84,6 +84,7 @@ struct EstadoDBF {
     bool ComMemo = false;          // version byte 0x83
     std::uint8_t Versao = 0;       // header byte 0 (0x03, 0x83, 0x8B, 0x30-0x32, 0xF5...)
     std::string Data;              // last update, "YYYYMMDD"
+    std::uint8_t DataNoCabecalho[3] = {}; // the bytes Data came from (year, month, day), as stored
     std::int64_t NumRegs = 0;      // record count: whole records in the file, at most what the header says
     std::int64_t RegsNoCabecalho = 0; // the count the header gives (more than NumRegs in a file cut short)
     int TamCabecalho = 0;          // header length in bytes

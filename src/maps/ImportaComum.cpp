@@ -7,6 +7,8 @@
 #include "platform/Numeros.h"
 #include "platform/Texto1252.h"
 
+#include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <utility>
 
@@ -127,6 +129,45 @@ bool Acrescenta(RegistroMapa& r, PontoMapa p) {
     return true;
 }
 
+long long JuntaAneis(std::vector<std::vector<PontoMapa>> aneis, RegistroMapa& r, bool* partido) {
+    std::erase_if(aneis, [](const std::vector<PontoMapa>& a) { return a.empty(); });
+    if (partido) *partido = false;
+    if (aneis.empty()) return 0;
+    std::vector<PontoMapa>& primeiro = aneis[0];
+    if (primeiro.size() > 1 && primeiro.back() == primeiro.front()) primeiro.pop_back();
+    // Every vertex the record will hold but the first ring's closing one, sorted to count repeats.
+    auto chave = [](PontoMapa p) { return std::pair(std::bit_cast<std::uint32_t>(p.X), std::bit_cast<std::uint32_t>(p.Y)); };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> todos;
+    for (const auto& a : aneis)
+        for (PontoMapa p : a)
+            todos.push_back(chave(p));
+    std::sort(todos.begin(), todos.end());
+    std::size_t inicio = 0;
+    bool achou = false;
+    for (std::size_t i = 0; i < primeiro.size() && !achou; ++i) {
+        const auto [de, ate] = std::equal_range(todos.begin(), todos.end(), chave(primeiro[i]));
+        if (ate - de == 1) {
+            inicio = i;
+            achou = true;
+        }
+    }
+    if (!achou && partido) *partido = true;
+    std::rotate(primeiro.begin(), primeiro.begin() + static_cast<std::ptrdiff_t>(inicio), primeiro.end());
+    if (primeiro.size() > 1) primeiro.push_back(primeiro.front());
+    long long total = 0;
+    for (std::size_t k = 0; k < aneis.size(); ++k) {
+        for (PontoMapa p : aneis[k]) {
+            ++total;
+            Acrescenta(r, p);
+        }
+        if (k > 0) {
+            ++total;
+            Acrescenta(r, r.Pontos.front());
+        }
+    }
+    return total;
+}
+
 void TipoPelaContagem(RegistroMapa& r, std::uint8_t tipoProprio) {
     r.Tipo = r.Pontos.size() == 1 ? TipoPonto : tipoProprio;
 }
@@ -184,10 +225,13 @@ bool PerdeTexto(const std::string& s, std::size_t largura) {
 } // namespace
 
 void AvisosImportacao::Corta(RegistroMapa& r) {
+    auto doCampo = [](const std::string& c) { return c.empty() ? std::string() : " do campo " + c; };
     if (PerdeTexto(r.Codigo, MaxCodigoMapa))
-        Conta("c\xF3" "digos cortados em " + std::to_string(MaxCodigoMapa) + " caracteres", "\"" + r.Codigo + "\"");
+        Conta("c\xF3" "digos" + doCampo(campoCodigo_) + " cortados em " + std::to_string(MaxCodigoMapa) + " caracteres",
+              "\"" + r.Codigo + "\"");
     if (PerdeTexto(r.Nome, MaxNomeMapa))
-        Conta("nomes cortados em " + std::to_string(MaxNomeMapa) + " caracteres", "\"" + r.Nome + "\"");
+        Conta("nomes" + doCampo(campoNome_) + " cortados em " + std::to_string(MaxNomeMapa) + " caracteres",
+              "\"" + r.Nome + "\"");
     CortaTextos(r);
 }
 

@@ -50,6 +50,14 @@ PontoMapa PontoBrancos(const std::string& linha);
 // Appends a vertex while the record holds fewer than MaxPontosMapa; false once full.
 bool Acrescenta(RegistroMapa& r, PontoMapa p);
 
+// Puts the rings of an area into r so that a reader splits them back as they are:
+// the first ring closed and started at a vertex that recurs nowhere else in the
+// record (a ring that came back to the record's first vertex would be cut there),
+// each later ring followed by a return to that vertex. Returns the vertices the
+// rings need, also those past what a record holds; *partido is set when every
+// vertex of the first ring recurs, so that the drawing splits some ring.
+long long JuntaAneis(std::vector<std::vector<PontoMapa>> aneis, RegistroMapa& r, bool* partido = nullptr);
+
 // Kind from count (one vertex: a point) and the label by the kind: a point at its
 // vertex, a polyline at vertex n div 2, an area at its interior point.
 void TipoPelaContagem(RegistroMapa& r, std::uint8_t tipoProprio);
@@ -72,6 +80,11 @@ void AvisaTruncado(const std::string& nome, long long pontos);
 class AvisosImportacao {
 public:
     explicit AvisosImportacao(const std::string& arquivo);
+    // The fields the codes and names come from, named when they are cut.
+    void Campos(const std::string& codigo, const std::string& nome) {
+        campoCodigo_ = codigo;
+        campoNome_ = nome;
+    }
     // CortaTextos, counting the codes and names that lose characters.
     void Corta(RegistroMapa& r);
     // One more case of `oque` (the text the message gives before the count's
@@ -85,7 +98,7 @@ private:
         std::string OQue, Exemplo;
         long long N = 0;
     };
-    std::string arquivo_;
+    std::string arquivo_, campoCodigo_, campoNome_;
     std::vector<Caso> casos_;
 };
 

@@ -99,45 +99,37 @@ bool BrancoDesde(const std::string& s, std::size_t i) {
     return true;
 }
 
-// Builds polygon p from the arcs that bound it, ring by ring; returns the number of
-// vertices the polygon has, also those past what a record holds.
-long long MontaPoligono(const std::vector<Arco>& arcos, long long p, RegistroMapa& r) {
-    long long total = 0;
+// The rings of polygon p, each joined from the arcs that bound it: an arc that
+// starts where the ring ends goes on forward, one that ends there backward.
+std::vector<std::vector<PontoMapa>> AneisDoPoligono(const std::vector<Arco>& arcos, long long p) {
     std::list<const Arco*> lista;
     for (const Arco& a : arcos)
         if (a.Existe && (a.Esquerda == p || a.Direita == p)) lista.push_back(&a);
-    auto poe = [&](PontoMapa v) {
-        ++total;
-        Acrescenta(r, v);
-    };
+    std::vector<std::vector<PontoMapa>> aneis;
     while (!lista.empty()) {
-        for (const PontoMapa& v : lista.front()->Pontos)
-            poe(v);
+        std::vector<PontoMapa> anel = lista.front()->Pontos;
         lista.pop_front();
-        bool continua = true;
-        while (continua && !r.Pontos.empty()) {
+        bool continua = !anel.empty();
+        while (continua) {
             continua = false;
-            const PontoMapa ultimo = r.Pontos.back();
+            const PontoMapa ultimo = anel.back();
             for (auto it = lista.begin(); it != lista.end(); ++it) {
                 const auto& v = (*it)->Pontos;
                 if (v.empty()) continue;
-                if (v.front() == ultimo) {
-                    for (std::size_t i = 1; i < v.size(); ++i)
-                        poe(v[i]);
-                } else if (v.back() == ultimo) {
-                    for (std::size_t i = v.size() - 1; i-- > 0;)
-                        poe(v[i]);
-                } else {
+                if (v.front() == ultimo)
+                    anel.insert(anel.end(), v.begin() + 1, v.end());
+                else if (v.back() == ultimo)
+                    anel.insert(anel.end(), v.rbegin() + 1, v.rend());
+                else
                     continue;
-                }
                 lista.erase(it);
                 continua = true;
                 break;
             }
         }
-        if (!r.Pontos.empty() && !(r.Pontos.back() == r.Pontos.front())) poe(r.Pontos.front());
+        if (!anel.empty()) aneis.push_back(std::move(anel));
     }
-    return total;
+    return aneis;
 }
 
 } // namespace
@@ -262,16 +254,21 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         ItemE00 it;
         it.Nome = d.substr(0, d.find(' '));
         const char tipo = d.size() > 35 ? d[35] : ' ';
+        // The binary numbers take the width of what they hold: a 2-byte integer 6
+        // characters, a 4-byte float 14 and an 8-byte one 24, whatever the coverage's precision.
+        const long long bytes = InteiroOuZero(Campo(d, 16, 3));
         switch (tipo) {
         case '1':
             it.Largura = 8;
             break;
         case '4':
-        case '6':
             it.Largura = largura == 21 ? 24 : 14;
             break;
+        case '6':
+            it.Largura = bytes == 4 ? 14 : bytes == 8 ? 24 : largura == 21 ? 24 : 14;
+            break;
         case '5':
-            it.Largura = 11;
+            it.Largura = bytes == 2 ? 6 : 11;
             break;
         default:
             it.Largura = static_cast<std::size_t>(std::max<long long>(0, InteiroOuZero(Campo(d, 29, 3))));
@@ -302,6 +299,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida);
     AvisosImportacao avisos(arquivo);
+    avisos.Campos(itCodigo ? itCodigo->Nome : std::string(), itNome ? itNome->Nome : std::string());
     for (long long reg = 1; reg <= numRegistros; ++reg) {
         std::string texto;
         while (texto.size() < larguraRegistro) {
@@ -351,7 +349,9 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             RotuloPelasRegras(r);
         } else if (temCNT) {
             if (reg == 1) continue; // the region outside every polygon
-            const long long n = MontaPoligono(arcos, reg, r);
+            bool partido = false;
+            const long long n = JuntaAneis(AneisDoPoligono(arcos, reg), r, &partido);
+            if (partido) avisos.Conta("pol\xEDgonos com an\xE9is que o mapa desenha partidos", exemplo);
             if (n > MaxPontosMapa)
                 avisos.Conta("pol\xEDgonos com mais de " + std::to_string(MaxPontosMapa) + " pontos cortados", exemplo);
             if (r.Pontos.empty()) {

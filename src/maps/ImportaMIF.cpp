@@ -135,19 +135,17 @@ public:
         if (palavra == "NONE") {
             avisos_.Conta("objetos sem geometria (NONE) n\xE3o gravados", Exemplo(base));
         } else if (palavra == "REGION") {
-            long long lidos = 0;
-            const long long aneis = Inteiro(Item(w, 1), mif_);
-            for (long long a = 0; a < aneis; ++a) {
+            const long long numAneis = Inteiro(Item(w, 1), mif_);
+            std::vector<std::vector<PontoMapa>> aneis;
+            for (long long a = 0; a < numAneis; ++a) {
                 const long long n = Inteiro(mif_.Exige("o n\xFAmero de pontos"), mif_);
-                for (long long i = 0; i < n; ++i) {
-                    ++lidos;
-                    Acrescenta(r, PontoBrancos(mif_.Exige("um ponto")));
-                }
-                if (a > 0 && !r.Pontos.empty()) {
-                    ++lidos;
-                    Acrescenta(r, r.Pontos.front());
-                }
+                aneis.emplace_back();
+                for (long long i = 0; i < n; ++i)
+                    aneis.back().push_back(PontoBrancos(mif_.Exige("um ponto")));
             }
+            bool partido = false;
+            const long long lidos = JuntaAneis(std::move(aneis), r, &partido);
+            if (partido) avisos_.Conta("regi\xF5" "es com an\xE9is que o mapa desenha partidos", Exemplo(r));
             r.Tipo = r.Pontos.size() == 1 ? TipoPonto : TipoPoligono;
             // The label is on the "Center" clause; a region without one (the next
             // object or the end comes first) is labelled at its interior point.
@@ -296,6 +294,7 @@ std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe)
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida);
     AvisosImportacao avisos(arquivo);
+    avisos.Campos(Item(candidatos, e.Codigo), Item(candidatos, e.Nome));
     LeitorObjetos objetos(mif, avisos, codificacao);
     std::string linhaMid;
     std::vector<RegistroMapa> registros;

@@ -216,15 +216,25 @@ std::string ContagemRegistros(const dbfRecord& h) {
     return n;
 }
 
+std::string DataAtualizacao(const dbfRecord& h) {
+    const int ano = h.Data.size() == 8 ? std::atoi(h.Data.substr(0, 4).c_str()) : 0;
+    const int mes = h.DataNoCabecalho[1], dia = h.DataNoCabecalho[2];
+    static constexpr int dias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+    // A last update after today was never made: the writer got the year byte wrong.
+    const bool valida = mes >= 1 && mes <= 12 && dia >= 1 && dia <= dias[mes - 1] && (mes != 2 || dia < 29 || bissexto) &&
+                        h.Data <= DataDeHoje();
+    if (valida) return N(dia) + "/" + N(mes) + "/" + N(ano);
+    return "inv\xE1lida (bytes do cabe\xE7" "alho: ano " + N(h.DataNoCabecalho[0]) + ", m\xEAs " + N(mes) +
+           ", dia " + N(dia) + ")";
+}
+
 std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanhoArquivo) {
     std::vector<std::string> l;
     l.push_back("Informa\xE7\xE3o de " + h.Nome);
     l.emplace_back();
     l.push_back("Language driver  = " + N(h.Idioma));
-    auto parte = [&h](std::size_t pos, std::size_t n) {
-        return h.Data.size() >= pos + n ? N(std::atoi(h.Data.substr(pos, n).c_str())) : std::string("0");
-    };
-    l.push_back("Data atualiza\xE7\xE3o = " + parte(6, 2) + "/" + parte(4, 2) + "/" + parte(0, 4));
+    l.push_back("Data atualiza\xE7\xE3o = " + DataAtualizacao(h));
     l.push_back("Num. Registros   = " + ContagemRegistros(h));
     l.push_back("Num. Campos      = " + N(h.NumCampos));
     l.push_back("Comp. registro   = " + N(h.TamRegistro));
@@ -236,6 +246,8 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
         l.push_back(Direita(N(i), 3) + " " + Esquerda(c.Nome, 11) + c.Tipo + Direita(N(c.Tamanho), 4) + " " +
                     N(c.Decimais) + Direita(N(c.Deslocamento), 5));
     }
+    // No statement creates a table without columns.
+    if (h.NumCampos == 0) return l;
     l.emplace_back();
     const std::string base = NomeSemPasta(h.Nome);
     l.push_back("create table " + NomeSQL(MinusculasAscii(base.substr(0, base.find('.')))) + "(");

@@ -46,6 +46,11 @@ std::string TextoCampo(const dbfRecord& h, int i, bool DBFcomCP850);
 // a file cut short "16 de 37 no cabeçalho".
 std::string ContagemRegistros(const dbfRecord& h);
 
+// The header's date of last update as the structure report shows it, "29/9/2024"; a
+// date the header's bytes cannot hold (no such day, or after today) is said to be
+// invalid, with the bytes: "inválida (bytes do cabeçalho: ano 224, mês 9, dia 29)".
+std::string DataAtualizacao(const dbfRecord& h);
+
 // The structure report's lines (language byte, date, sizes, fields, create table).
 std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanhoArquivo);
 

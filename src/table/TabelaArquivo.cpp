@@ -697,6 +697,13 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     dbfRecord h;
     OpenDBF(h, arquivo, true);
     if (h.Estado == 0) return false;
+    if (h.NumCampos == 0) {
+        // Nothing to choose from, and no column to fill: said, not left to an empty chooser.
+        MensagensAtuais().Mostra("O arquivo " + DeUtf8(arquivo) + " n\xE3o tem campos: seus " +
+                                 std::to_string(h.NumRegs) + " registros n\xE3o t\xEAm valores para a tabela.");
+        CloseDBF(h);
+        return false;
+    }
     std::vector<std::string> nomes;
     for (int i = 1; i <= h.NumCampos; ++i) nomes.push_back(h.Campo(i).Nome);
     std::optional<EscolhaCamposDBF> e = escolhe ? escolhe(nomes) : std::nullopt;
@@ -706,8 +713,14 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     }
     const int kc = e->campoCodigo, kn = e->campoNome;
     const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(h.NumRegs, MaxLinhasTabela));
+    // "Only number fields": every field read as a number (N, F and the binary numbers).
+    auto numerico = [](const CampoDBF& f) {
+        const LeituraCampo k = LeituraDoCampo(f);
+        return k == LeituraCampo::Inteiro || k == LeituraCampo::Real || k == LeituraCampo::Inteiro4 ||
+               k == LeituraCampo::Duplo || k == LeituraCampo::Moeda;
+    };
     std::int64_t colunas = 0;
-    for (int i = 1; i <= h.NumCampos; ++i) colunas += !e->apenasNumericos || h.Campo(i).Tipo == 'N';
+    for (int i = 1; i <= h.NumCampos; ++i) colunas += !e->apenasNumericos || numerico(h.Campo(i));
     if (!CabeNaMemoria(n, std::min<std::int64_t>(colunas, MaxColunas))) {
         MensagensAtuais().Mostra(MensagemNaoCabe(arquivo, n, std::min<std::int64_t>(colunas, MaxColunas)));
         CloseDBF(h);
@@ -731,7 +744,7 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     std::vector<int> campos;
     for (int i = 1; i <= h.NumCampos; ++i) {
         const CampoDBF& f = h.Campo(i);
-        if (e->apenasNumericos && f.Tipo != 'N') continue;
+        if (e->apenasNumericos && !numerico(f)) continue;
         if (!AcrescentaColuna(t, f.Nome, f.Decimais)) break;
         t.Coluna(t.NumColunas()).Largura =
             std::max<std::int32_t>(static_cast<std::int32_t>(f.Nome.size()), LarguraDoTexto(f));

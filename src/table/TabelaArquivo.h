@@ -92,9 +92,10 @@ struct EscolhaCamposDBF {
 using EscolheCamposDBF = std::function<std::optional<EscolhaCamposDBF>(const std::vector<std::string>&)>;
 
 // Reads a DBF as a table: one row per record (deleted ones too, at most
-// MaxLinhasTabela), one column per field (only numeric ones when asked). False when
-// the file did not open, the choice was not confirmed or the table would not fit in
-// memory (MensagemNaoCabe); the table is then left as the caller freed it.
+// MaxLinhasTabela), one column per field (only number fields when asked: N, F and the
+// binary numbers). False when the file did not open, has no fields (the user is
+// told, and nothing is asked), the choice was not confirmed or the table would not
+// fit in memory (MensagemNaoCabe); the table is then left as the caller freed it.
 // A cell takes a number only when its field's whole trimmed text is one (blank is 0):
 // "2013/01/18" is no 2013. A number field holding no number (overflow asterisks) is
 // read as 0 too, and the user is told once per file (TextoNaoNumericos); a file cut

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -213,6 +214,34 @@ inline std::vector<PontoMapa> VerticesDosAneis(const std::vector<std::vector<Pon
         if (k > 0) v.push_back(aneis[0][0]);
     }
     return v;
+}
+
+// The rings a reader of the .MAP draws for an area record, and those of a WKT
+// geometry, each as its sorted open vertices: equal when the same areas are drawn,
+// whatever vertex a ring starts at.
+inline std::vector<std::vector<PontoMapa>> AneisOrdenados(std::vector<std::vector<PontoMapa>> aneis) {
+    for (auto& a : aneis) {
+        if (a.size() > 1 && a.back() == a.front()) a.pop_back();
+        std::sort(a.begin(), a.end(), [](PontoMapa p, PontoMapa q) { return std::pair(p.X, p.Y) < std::pair(q.X, q.Y); });
+    }
+    std::sort(aneis.begin(), aneis.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](PontoMapa p, PontoMapa q) {
+            return std::pair(p.X, p.Y) < std::pair(q.X, q.Y);
+        });
+    });
+    return aneis;
+}
+inline std::vector<std::vector<PontoMapa>> AneisDesenhados(const RegistroMapa& r) {
+    std::vector<std::vector<PontoMapa>> aneis;
+    for (const AnelMapa& a : AneisDoRegistro(r))
+        aneis.emplace_back(r.Pontos.begin() + a.Inicio, r.Pontos.begin() + a.Inicio + a.Quantidade);
+    return AneisOrdenados(aneis);
+}
+inline std::vector<std::vector<PontoMapa>> AneisDoWkt(const std::string& wkt) {
+    std::vector<std::vector<PontoMapa>> aneis;
+    for (const ParteWkt& p : LeitorWkt(wkt).Partes())
+        aneis.insert(aneis.end(), p.Aneis.begin(), p.Aneis.end());
+    return AneisOrdenados(aneis);
 }
 
 } // namespace dorvan::teste

@@ -380,6 +380,56 @@ TEST(ImportaE00, WhatTheMapCannotHoldIsTold) {
     EXPECT_NE(msg.Textos()[0].find("z.e00"), std::string::npos) << msg.Textos()[0];
 }
 
+// Binary items take the width of their bytes in the export: a 2-byte integer 6
+// characters, an 8-byte float 24 in a single-precision coverage. The items after
+// them are read where GDAL reads them.
+TEST(ImportaE00, BinaryItemsTakeTheWidthOfTheirBytesAsGdalReadsThem) {
+    std::string s = CabecalhoE00 + "LAB  2\n";
+    for (int i = 1; i <= 2; ++i) {
+        const std::string x = std::to_string(i) + ".5";
+        s += D(i, 10) + D(0, 10) + D(x, 14) + D("2.0", 14) + "\n" + D(x, 14) + D("2.0", 14) + D(x, 14) + D("2.0", 14) + "\n";
+    }
+    s += D(-1, 10) + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
+    s += "IFO  2\n" +
+         TabelaInfo("PTS.PAT", {{"PTS-ID", 4, 5, 5}, {"PEQ", 2, 5, 5}, {"VALOR", 8, 18, 6}, {"NOME", 6, 6, 2}}, 2);
+    s += D(1, 11) + D(7, 6) + D("2.500000000000000E+00", 24) + E("Alfa", 6) + "\n";
+    s += D(2, 11) + D(14, 6) + D("5.000000000000000E+00", 24) + E("Beta", 6) + "\n";
+    s += "EOI\nEOS\n";
+    PastaTemporaria pasta;
+    const std::string nome = pasta.Grava("pts.e00", s);
+    std::vector<std::string> candidatos;
+    ImportaE00(nome, [&](const std::vector<std::string>& c, EscolhaCampos) {
+        candidatos = c;
+        return EscolhaCampos{1, 3};
+    });
+    EXPECT_EQ(candidatos, (std::vector<std::string>{"PTS-ID", "PEQ", "VALOR", "NOME"}));
+    const Mapa m = LeMapa(pasta / "pts.MAP");
+    const std::vector<teste::FeicaoOgr> ogr = teste::LeComOgr(nome, "LAB");
+    ASSERT_EQ(ogr.size(), 2u);
+    ASSERT_EQ(m.Registros.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        // Leading blanks go only while more than 4 characters remain.
+        EXPECT_EQ(m.Registros[i].Codigo, D(ogr[i].Campos.at("PEQ"), 4));
+        EXPECT_EQ(m.Registros[i].Nome, ogr[i].Campos.at("NOME"));
+    }
+}
+
+// A polygon whose arcs pass twice through the first vertex (two loops touching
+// there): every vertex is drawn, the record starting at a vertex the ring does not
+// come back to, where a start at the shared vertex would cut the second loop short.
+TEST(ImportaE00, LoopsThroughTheFirstVertexAreDrawnWhole) {
+    std::string s = "ARC  2\n" + Arco(1, 1, 2, {{"0.0", "0.0"}, {"4.0", "0.0"}, {"4.0", "4.0"}, {"0.0", "0.0"}});
+    s += Arco(2, 1, 2, {{"0.0", "0.0"}, {"-2.0", "-1.0"}, {"-1.0", "-2.0"}, {"0.0", "0.0"}}) + FimSecao;
+    s += "CNT  2\n" + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n" + D(0, 10) + D("2.0", 14) + D("1.0", 14) + "\n";
+    s += FimSecao + "IFO  2\n" + Tabela("C.PAT", 1, 2) + Item("C-ID", 4, '5') + D(0, 11) + "\n" + D(1, 11) + "\n";
+    PastaTemporaria pasta;
+    ImportaE00(pasta.Grava("c.e00", s));
+    const Mapa m = LeMapa(pasta / "c.MAP");
+    ASSERT_EQ(m.Registros.size(), 1u);
+    EXPECT_EQ(teste::AneisDesenhados(m.Registros[0]),
+              teste::AneisOrdenados({{{4, 0}, {4, 4}, {0, 0}, {-2, -1}, {-1, -2}, {0, 0}}}));
+}
+
 // ---- shapefiles, bytes laid out by hand -------------------------------------------
 
 std::string LE32(std::int32_t v) {

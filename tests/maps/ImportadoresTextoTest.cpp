@@ -452,6 +452,27 @@ TEST(ImportaMIF, ObjectsOfEveryKindStayWithTheirRowsAsGdalReadsThem) {
     EXPECT_NE(msg.Textos()[0].find("linha 7 do .MID"), std::string::npos) << msg.Textos()[0];
 }
 
+// Regions whose rings come back to the first vertex: a second polygon that starts
+// there, a first ring whose first vertex is repeated, a ring not closed in the file.
+// The map draws the rings GDAL reads, no ring cut short or merged with the next.
+TEST(ImportaMIF, RingsThroughTheFirstVertexAreDrawnAsGdalReadsThem) {
+    PastaTemporaria pasta;
+    pasta.Grava("r.mif", "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nColumns 1\n  Nome Char(10)\nData\n\n"
+                         "Region 2\n  5\n0 0\n4 0\n4 4\n0 4\n0 0\n  4\n0 0\n-2 -1\n-1 -2\n0 0\n"
+                         "Region 1\n  5\n5 5\n5 5\n6 5\n6 6\n5 5\n"
+                         "Region 2\n  3\n10 10\n11 10\n11 11\n  4\n20 20\n21 20\n21 21\n20 20\n");
+    pasta.Grava("r.mid", "\"toca\"\n\"repete\"\n\"aberto\"\n");
+    ImportaMIF(pasta / "r.mif");
+    const Mapa m = LeMapa(pasta / "r.MAP");
+    const std::vector<teste::FeicaoOgr> ogr = teste::LeComOgr(pasta / "r.mif");
+    ASSERT_EQ(ogr.size(), 3u);
+    ASSERT_EQ(m.Registros.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(m.Registros[i].Nome);
+        EXPECT_EQ(teste::AneisDesenhados(m.Registros[i]), teste::AneisDoWkt(ogr[i].Wkt));
+    }
+}
+
 TEST(ImportaTextos, DamagedFilesEndWithAnErrorOrAMap) {
     PastaTemporaria pasta;
     using teste::ImportaDanificados;

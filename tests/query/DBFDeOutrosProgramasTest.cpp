@@ -294,6 +294,130 @@ TEST_F(DBFDeOutrosProgramas, AFileWithNoFieldsIsNamedInTheMessage) {
     EXPECT_NE(erro.find((dados / "VAZIO.DBF").string()), std::string::npos) << erro;
 }
 
+// The structure report's date of last update: what dbfread makes of the header's bytes
+// when that is a day that has already been; else the bytes, said to be no such date
+// (a year byte of 224 is 2124 to dbfread).
+TEST_F(DBFDeOutrosProgramas, TheHeaderDateIsShownOnlyWhenItCanBeTheDayOfTheLastUpdate) {
+    struct Caso {
+        std::uint8_t ano, mes, dia;
+        std::string linha;
+    };
+    const Caso casos[] = {
+        {124, 9, 29, "29/9/2024"},
+        {95, 7, 26, "26/7/1995"},
+        {17, 10, 13, "13/10/2017"},
+        {224, 9, 29, "inv\xE1lida (bytes do cabe\xE7" "alho: ano 224, m\xEAs 9, dia 29)"},
+        {116, 2, 30, "inv\xE1lida (bytes do cabe\xE7" "alho: ano 116, m\xEAs 2, dia 30)"},
+        {0, 0, 0, "inv\xE1lida (bytes do cabe\xE7" "alho: ano 0, m\xEAs 0, dia 0)"},
+    };
+    std::ofstream(pasta.Caminho() / "data.py")
+        << "import sys, datetime, dbfread\n"
+           "d = dbfread.DBF(sys.argv[1]).date\n"
+           "print('' if d is None or d > datetime.date.today() else '%d/%d/%d' % (d.day, d.month, d.year))\n";
+    for (const Caso& c : casos) {
+        OpcoesDBF o;
+        o.ano = c.ano;
+        o.mes = c.mes;
+        o.dia = c.dia;
+        Grava("DATA.DBF", MontaDBF({{"A", 'C', 1}}, {"x"}, o));
+        dbfRecord h;
+        OpenDBF(h, (dados / "DATA.DBF").string(), true);
+        ASSERT_EQ(h.Estado, 1);
+        const std::vector<std::string> info = InformacaoDBF(h, 0);
+        EXPECT_EQ(info[3], "Data atualiza\xE7\xE3o = " + c.linha) << int(c.ano);
+        std::string porDbfread;
+        ASSERT_EQ(teste::Executa("/usr/bin/python3 " + (pasta.Caminho() / "data.py").string() + " " +
+                                     (dados / "DATA.DBF").string(),
+                                 &porDbfread),
+                  0);
+        porDbfread.pop_back();
+        EXPECT_EQ(porDbfread, c.linha.starts_with("inv") ? "" : c.linha) << int(c.ano);
+    }
+    // Without fields there is no table to create: the report ends with the structure.
+    Grava("NADA.DBF", MontaDBF({}, {"", "", ""}));
+    dbfRecord h;
+    OpenDBF(h, (dados / "NADA.DBF").string(), true);
+    ASSERT_EQ(h.Estado, 1);
+    const std::vector<std::string> info = InformacaoDBF(h, 0);
+    EXPECT_EQ(info[4], "Num. Registros   = 3");
+    EXPECT_EQ(info.back(), "Estrutura:");
+}
+
+// "Abrir tabela" of a file with records and no fields: nothing to choose, and the
+// user is told (R refuses such a file; dbfread gives its records without values).
+TEST_F(DBFDeOutrosProgramas, AFileWithNoFieldsIsNoTableAndTheUserIsTold) {
+    Grava("NADA.DBF", MontaDBF({}, {"", "", ""}));
+    const std::string arquivo = (dados / "NADA.DBF").string();
+    MensagensRoteiro msgs;
+    UsaMensagens usa(msgs);
+    TabelaResultados t;
+    bool perguntou = false;
+    EXPECT_FALSE(LeDBFComoTabela(
+        t, arquivo,
+        [&](const std::vector<std::string>&) {
+            perguntou = true;
+            return std::optional<EscolhaCamposDBF>();
+        },
+        false));
+    EXPECT_FALSE(perguntou);
+    EXPECT_EQ(t.NumLinhas, 0);
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_EQ(msgs.Textos()[0],
+              "O arquivo " + arquivo + " n\xE3o tem campos: seus 3 registros n\xE3o t\xEAm valores para a tabela.");
+    std::string saida;
+    EXPECT_NE(teste::Executa("Rscript --vanilla -e 'foreign::read.dbf(\"" + arquivo + "\")' 2>&1", &saida), 0);
+    EXPECT_NE(saida.find("no fields"), std::string::npos) << saida;
+    EXPECT_EQ(teste::Executa("/usr/bin/python3 -c 'import dbfread; t = dbfread.DBF(\"" + arquivo +
+                                 "\"); print(len(t.fields), len(list(t)))'",
+                             &saida),
+              0);
+    EXPECT_EQ(saida, "0 3\n");
+}
+
+// "Incluir apenas campos numéricos" keeps every field R reads as numbers (F as well as
+// N, and the binary numbers of the later versions), and only those.
+TEST_F(DBFDeOutrosProgramas, OnlyNumberFieldsKeepsEveryFieldRReadsAsNumbers) {
+    auto dir = [](std::string v, std::size_t n) { return std::string(n - v.size(), ' ') + v; };
+    Grava("NUMEROS.DBF", MontaDBF({{"COD", 'C', 3}, {"AREA", 'N', 12, 3}, {"LENGTH", 'F', 20, 5}, {"NOME", 'C', 6},
+                                   {"QUANDO", 'D', 8}, {"OK", 'L', 1}, {"CONTA", 'N', 4}},
+                                  {"001" + dir("1.111049E-01", 12) + dir("1.42948681360561E+03", 20) + "Ashe  " +
+                                       "19950726" + "T" + dir("12", 4),
+                                   "002" + dir("2.5", 12) + dir("7369.61278", 20) + "Bertie" + "20000101" + "F" +
+                                       dir("7", 4)}));
+    const std::string arquivo = (dados / "NUMEROS.DBF").string();
+    std::string numericosR;
+    ASSERT_EQ(teste::Executa("Rscript --vanilla -e 'd <- foreign::read.dbf(\"" + arquivo +
+                                 "\"); cat(names(d)[sapply(d, is.numeric)], sep=\",\"); cat(\"|\"); "
+                                 "cat(sprintf(\"%.17g\", unlist(d[sapply(d, is.numeric)])), sep=\",\")' 2>&1",
+                             &numericosR),
+              0)
+        << numericosR;
+    TabelaResultados t;
+    ASSERT_TRUE(LeDBFComoTabela(
+        t, arquivo, [](const std::vector<std::string>&) { return std::optional<EscolhaCamposDBF>({1, 1, true}); },
+        false));
+    std::string nomes, valores;
+    for (int c = 1; c <= t.NumColunas(); ++c) {
+        nomes += (c > 1 ? "," : "") + t.NomeColuna(c);
+        for (int r = 1; r <= t.NumLinhas; ++r) {
+            char b[40];
+            std::snprintf(b, sizeof b, "%.17g", t.Dado(c, r));
+            valores += (valores.empty() ? "" : ",") + std::string(b);
+        }
+    }
+    EXPECT_EQ(nomes + "|" + valores, numericosR);
+    EXPECT_EQ(nomes, "AREA,LENGTH,CONTA");
+    // A FoxPro file's integer, double and currency are numbers too; its date-time and memo are not.
+    FoxPro(dados, "FOX");
+    LiberaTabela(t);
+    ASSERT_TRUE(LeDBFComoTabela(
+        t, (dados / "FOX.DBF").string(),
+        [](const std::vector<std::string>&) { return std::optional<EscolhaCamposDBF>({1, 1, true}); }, false));
+    nomes.clear();
+    for (int c = 1; c <= t.NumColunas(); ++c) nomes += (c > 1 ? "," : "") + t.NomeColuna(c);
+    EXPECT_EQ(nomes, "CODIGO,VALOR,PRECO");
+}
+
 // The browser and "Abrir tabela" take the same values as SQL.
 TEST_F(DBFDeOutrosProgramas, TheBrowserAndTheTableReadTheSameValues) {
     FoxPro(dados, "FOX");
