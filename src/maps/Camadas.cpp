@@ -127,6 +127,11 @@ std::optional<double> NumeroDaCamada(std::string_view campo) {
     return LeNumeroMaquina(s);
 }
 
+std::string AvisoSemCoordenadas(const std::string& arquivo, std::int64_t registros) {
+    return arquivo + ": " + std::to_string(registros) +
+           " registro(s) sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foram desenhados";
+}
+
 void DesenhaCamadaMapa(const VistaMapa& v, const CamadaDoMapa& c, const JanelaMapa* janela,
                        const DestinoDesenho& destino) {
     LeitorMapa leitor(c.ArquivoCamada);
@@ -169,14 +174,19 @@ void DesenhaCamadaDBF(const VistaMapa& v, const CamadaDoMapa& c, std::int32_t k,
     }
     const LeitorCamposDBF leitor(d.h, dbfComCP850);
     PrimitivaMapa f;
+    std::int64_t semCoordenadas = 0;
     for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
         readDBF(d.h, n);
         const char* reg = d.h.RegistroAtual;
-        const double y = NumeroDaCamada(leitor.Texto(reg, lat)).value_or(0);
-        const double x = NumeroDaCamada(leitor.Texto(reg, lon)).value_or(0);
+        const std::optional<double> y = NumeroDaCamada(leitor.Texto(reg, lat));
+        const std::optional<double> x = NumeroDaCamada(leitor.Texto(reg, lon));
+        if (!x || !y) {
+            ++semCoordenadas;
+            continue;
+        }
         std::int32_t r = c.LarguraCamada;
         if (raio > 0) r = std::clamp(Arredonda(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio)))), 0, 100000);
-        const PontoTela p = GeoParaTela(v, x, y);
+        const PontoTela p = GeoParaTela(v, *x, *y);
         EstiloPonto(f, c, r);
         f.Pontos.assign(1, p);
         f.Identificacao = static_cast<std::int64_t>(k) * PassoIdentificacaoCamada + n;
@@ -186,6 +196,7 @@ void DesenhaCamadaDBF(const VistaMapa& v, const CamadaDoMapa& c, std::int32_t k,
             destino(TextoMapa(std::move(s), p, 0, AlinhaTexto::Acima));
         }
     }
+    if (semCoordenadas > 0 && aviso) aviso(AvisoSemCoordenadas(c.ArquivoCamada, semCoordenadas));
 }
 
 std::vector<PontoGPX> LeCamadaGPX(const std::string& texto) {

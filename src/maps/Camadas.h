@@ -115,6 +115,10 @@ std::string InformacaoDoPonto(const std::string& arquivo, std::int64_t registro,
 // else with ','; nothing when neither reads.
 std::optional<double> NumeroDaCamada(std::string_view campo);
 
+// What a DBF layer says of its records whose latitude or longitude is blank or not a
+// number: they are not drawn (a point at 0, 0 would be a place the file never named).
+std::string AvisoSemCoordenadas(const std::string& arquivo, std::int64_t registros);
+
 // The radius of a proportional circle for |v| against the largest value M.
 std::int32_t RaioCirculo(double v, double maior, std::int32_t raioMaximo);
 

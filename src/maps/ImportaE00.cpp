@@ -54,6 +54,7 @@ public:
         pos_ = proximo;
         return true;
     }
+    std::size_t Linha() const { return linha_; }
     void Reinicia() {
         pos_ = 0;
         linha_ = 0;
@@ -88,6 +89,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t linha_ = 0; // number of the line last read, from 1
 };
+
+// The file's own name, as the messages show it.
+std::string NomeParaTexto(const std::string& arquivo) { return DeUtf8(std::filesystem::path(arquivo).filename().string()); }
 
 std::string Campo(const std::string& s, std::size_t inicio, std::size_t n) {
     return inicio < s.size() ? s.substr(inicio, n) : std::string();
@@ -141,7 +145,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         // A compressed export is not text this reader knows: say so rather than
         // miss every section.
         if (e.LeLinha(primeira) && primeira.rfind("EXP  1", 0) == 0) {
-            MensagensAtuais().Mostra("Arquivo n\xE3o importado! " + DeUtf8(std::filesystem::path(arquivo).filename().string()) +
+            MensagensAtuais().Mostra("Arquivo n\xE3o importado! " + NomeParaTexto(arquivo) +
                                      " \xE9 um E00 comprimido: descomprima-o antes de importar.");
             return {};
         }
@@ -169,7 +173,9 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
                 const long long numero = e.Inteiro(cab, 0, 10);
                 if (numero <= 0) break;
                 if (numero > MaxArcos) {
-                    MensagensAtuais().Mostra("Excedeu m\xE1ximo de arcos");
+                    MensagensAtuais().Mostra("Excedeu m\xE1ximo de arcos\n" + NomeParaTexto(arquivo) + ": arco " +
+                                             std::to_string(numero) + " na linha " + std::to_string(e.Linha()) +
+                                             "; ele e os arcos seguintes ficaram fora do mapa.");
                     break;
                 }
                 const long long esquerda = e.Inteiro(cab, 40, 10);
@@ -237,7 +243,11 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         }
     }
     if (!achouTabela) {
-        MensagensAtuais().Mostra("Arquivo n\xE3o importado! Falta tabela de atributos.");
+        MensagensAtuais().Mostra(
+            "Arquivo n\xE3o importado! Falta tabela de atributos.\n" + NomeParaTexto(arquivo) + ": " +
+            (!achouIFO ? std::string("sem a linha IFO, onde come\xE7" "am as tabelas.")
+                       : "nenhuma tabela " + (cobertura.empty() ? std::string() : cobertura + ".PAT") +
+                             " depois da linha IFO."));
         return {};
     }
     // Whole fields: a table of 10,000 records or more, or of 100 items, has more digits.
@@ -338,7 +348,11 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             const auto lido = LeInteiro(t, kInteiroCampo);
             if (!lido)
                 e.Falha("registro " + std::to_string(reg) + ": '" + t + "' n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
-            const auto achado = std::find(identificadores.begin(), identificadores.end(), *lido);
+            // Records follow the labels in order; identifiers may repeat (many left at
+            // 0), so the label in the record's own place is taken when it has its identifier.
+            const auto achado = k < identificadores.size() && identificadores[k] == *lido
+                                    ? identificadores.begin() + static_cast<std::ptrdiff_t>(k)
+                                    : std::find(identificadores.begin(), identificadores.end(), *lido);
             const auto indice = static_cast<std::size_t>(achado - identificadores.begin());
             if (achado == identificadores.end() || indice >= pontos.size()) {
                 avisos.Conta("pontos sem r\xF3tulo com o seu identificador n\xE3o gravados", exemplo);

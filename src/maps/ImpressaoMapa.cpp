@@ -90,22 +90,28 @@ void ImprimeCamadaDBF(const VistaMapa& v, std::int32_t deslocaX, const CamadaDoM
     f.ComPreenchimento = !c.Transparente;
     // Numbers only: the code page of the file's text does not matter here.
     const LeitorCamposDBF leitor(d.h, false);
+    std::int64_t semCoordenadas = 0;
     for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
         readDBF(d.h, n);
         const char* reg = d.h.RegistroAtual;
-        const double y = NumeroDaCamada(leitor.Texto(reg, lat)).value_or(0);
-        const double x = NumeroDaCamada(leitor.Texto(reg, lon)).value_or(0);
+        const std::optional<double> y = NumeroDaCamada(leitor.Texto(reg, lat));
+        const std::optional<double> x = NumeroDaCamada(leitor.Texto(reg, lon));
+        if (!x || !y) {
+            ++semCoordenadas;
+            continue;
+        }
         std::int32_t r = 3 * c.LarguraCamada;
         if (raio > 0)
             r = std::clamp(
                 static_cast<std::int32_t>(std::lround(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio))))), 0,
                 100000);
-        PontoTela p = GeoParaTela(v, x, y);
+        PontoTela p = GeoParaTela(v, *x, *y);
         p.X += deslocaX;
         f.Raio = r;
         f.Pontos.assign(1, p);
         destino(f);
     }
+    if (semCoordenadas > 0 && aviso) aviso(AvisoSemCoordenadas(c.ArquivoCamada, semCoordenadas));
 }
 
 std::string DesenhaMapaPapel(const TabelaResultados& t, const std::string& nomeMapa, const OpcoesMapa& o,

@@ -2,6 +2,11 @@
 // the map holds what that reader reads, or the import says what it left out.
 #include "maps/Importadores.h"
 
+#include "maps/Camadas.h"
+#include "maps/DesenhoMapa.h"
+#include "maps/ImpressaoMapa.h"
+#include "maps/VistaTeste.h"
+
 #include "data/ArquivosDBFTeste.h"
 #include "platform/Mensagens.h"
 #include "platform/Numeros.h"
@@ -290,6 +295,48 @@ TEST(ImportaSHPLeitorExterno, AUtf8TableGivesTheNamesGdalReads) {
     const std::string t = msg.Textos()[0];
     EXPECT_TRUE(std::regex_search(t, std::regex("u\\.shp"))) << t;
     EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*\\b1\\b[^\\n]*1252"))) << t;
+}
+
+// A shapefile's table as a point layer: a point is drawn where GDAL reads a number in
+// both coordinates; a record with a blank or unreadable one is not drawn at 0, 0 but
+// counted, on the screen and on paper.
+TEST(CamadaDBFLeitorExterno, PointsWithoutNumericCoordinatesAreCountedNotDrawnAtZero) {
+    ASSERT_FALSE(AchaNoPath("ogr2ogr").empty());
+    PastaTemporaria pasta;
+    pasta.Grava("p.dbf", teste::MontaDBF({{"LONGITUDE", 'N', 10, 3}, {"LATITUDE", 'N', 10, 3}},
+                                         {"    10.500    20.250", "              30.000", "    40.000**********",
+                                          "    50.000    60.000"}));
+    std::vector<std::pair<double, double>> lidos; // what GDAL reads as two numbers
+    const std::string csv = Ogr("ogr2ogr -f CSV /vsistdout/ '" + pasta / "p.dbf" + "'");
+    std::size_t pos = csv.find('\n') + 1, linhas = 0;
+    while (pos < csv.size()) {
+        const std::size_t fim = csv.find('\n', pos);
+        const std::vector<std::string> c = CamposCSV(csv.substr(pos, fim - pos));
+        pos = fim == std::string::npos ? csv.size() : fim + 1;
+        ++linhas;
+        const std::optional<double> x = LeNumeroMaquina(c[0]), y = LeNumeroMaquina(c[1]);
+        if (x && y) lidos.push_back({*x, *y});
+    }
+    ASSERT_EQ(linhas, 4u);
+    const std::string semNumero = std::to_string(linhas - lidos.size());
+    CamadaDoMapa c;
+    c.ArquivoCamada = pasta / "p.dbf";
+    const VistaMapa v = teste::Vista();
+    for (const bool papel : {false, true}) {
+        std::vector<std::string> avisos;
+        const AvisoCamada aviso = [&avisos](const std::string& s) { avisos.push_back(s); };
+        const std::vector<PrimitivaMapa> f = teste::Coleta([&](const DestinoDesenho& d) {
+            if (papel)
+                ImprimeCamadaDBF(v, 0, c, d, aviso);
+            else
+                DesenhaCamadaDBF(v, c, 1, false, d, aviso);
+        });
+        ASSERT_EQ(f.size(), lidos.size()) << papel;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            EXPECT_EQ(f[i].Pontos[0], GeoParaTela(v, lidos[i].first, lidos[i].second)) << papel << " " << i;
+        ASSERT_EQ(avisos.size(), 1u) << papel;
+        EXPECT_TRUE(std::regex_search(avisos[0], std::regex("p\\.dbf[^\\n]*\\b" + semNumero + "\\b"))) << avisos[0];
+    }
 }
 
 } // namespace

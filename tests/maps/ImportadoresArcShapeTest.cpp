@@ -200,8 +200,13 @@ TEST(ImportaE00, MissingAttributeTableAndOversizedArcNumber) {
     t += D(40000, 10) + D(0, 10) + D(1, 10) + D(2, 10) + D(0, 10) + D(0, 10) + D(0, 10) + "\n";
     t += "IFO  2\n" + Tabela("X.AAT", 1, 1) + Item("X-ID", 4, '5') + D(1, 11) + "\n";
     ImportaE00(pasta.Grava("x.e00", t));
-    EXPECT_EQ(msg.Textos(), (std::vector<std::string>{"Arquivo n\xE3o importado! Falta tabela de atributos.",
-                                                      "Excedeu m\xE1ximo de arcos"}));
+    // Each says which file and where.
+    ASSERT_EQ(msg.Textos().size(), 2u);
+    EXPECT_EQ(msg.Textos()[0].rfind("Arquivo n\xE3o importado! Falta tabela de atributos.\nc.e00: ", 0), 0u)
+        << msg.Textos()[0];
+    EXPECT_NE(msg.Textos()[0].find("COBERT.PAT"), std::string::npos) << msg.Textos()[0];
+    EXPECT_EQ(msg.Textos()[1].rfind("Excedeu m\xE1ximo de arcos\nx.e00: ", 0), 0u) << msg.Textos()[1];
+    EXPECT_NE(msg.Textos()[1].find("40000"), std::string::npos) << msg.Textos()[1];
     EXPECT_EQ(LeMapa(pasta / "x.MAP").Registros.size(), 1u);
 }
 
@@ -338,7 +343,8 @@ TEST(ImportaE00, TableCountsAndArcNumbersAreReadWhole) {
         MensagensRoteiro msg;
         UsaMensagens usa(msg);
         ImportaE00(pasta.Grava("x.e00", t));
-        EXPECT_EQ(msg.Textos(), (std::vector<std::string>{"Excedeu m\xE1ximo de arcos"}));
+        ASSERT_EQ(msg.Textos().size(), 1u);
+        EXPECT_EQ(msg.Textos()[0].rfind("Excedeu m\xE1ximo de arcos", 0), 0u) << msg.Textos()[0];
         const Mapa m = LeMapa(pasta / "x.MAP");
         ASSERT_EQ(m.Registros.size(), 1u);
         EXPECT_EQ(m.Registros[0].Pontos, P({{0, 0}, {1, 1}}));
@@ -411,6 +417,35 @@ TEST(ImportaE00, BinaryItemsTakeTheWidthOfTheirBytesAsGdalReadsThem) {
         // Leading blanks go only while more than 4 characters remain.
         EXPECT_EQ(m.Registros[i].Codigo, D(ogr[i].Campos.at("PEQ"), 4));
         EXPECT_EQ(m.Registros[i].Nome, ogr[i].Campos.at("NOME"));
+    }
+}
+
+// Labels that share an identifier (0, as many coverages leave them): each record is
+// placed at its own label, where GDAL places it, not all at the first label with that identifier.
+TEST(ImportaE00, PointsWithRepeatedIdentifiersStayAtTheirOwnLabelsAsGdalReadsThem) {
+    const int ids[] = {0, 0, 9};
+    std::string s = CabecalhoE00 + "LAB  2\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string x = std::to_string(i + 1) + ".5";
+        s += D(ids[i], 10) + D(0, 10) + D(x, 14) + D("2.0", 14) + "\n" + D(x, 14) + D("2.0", 14) + D(x, 14) +
+             D("2.0", 14) + "\n";
+    }
+    s += D(-1, 10) + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
+    s += "IFO  2\n" + TabelaInfo("PTS.PAT", {{"PTS#", 4, 5, 5}, {"PTS-ID", 4, 5, 5}, {"NOME", 6, 6, 2}}, 3);
+    for (int i = 0; i < 3; ++i)
+        s += D(i + 1, 11) + D(ids[i], 11) + E("n" + std::to_string(i + 1), 6) + "\n";
+    s += "EOI\nEOS\n";
+    PastaTemporaria pasta;
+    const std::string nome = pasta.Grava("pts.e00", s);
+    ImportaE00(nome, [](const std::vector<std::string>&, EscolhaCampos) { return EscolhaCampos{0, 1}; });
+    const Mapa m = LeMapa(pasta / "pts.MAP");
+    const std::vector<teste::FeicaoOgr> ogr = teste::LeComOgr(nome, "LAB");
+    ASSERT_EQ(ogr.size(), 3u);
+    ASSERT_EQ(m.Registros.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(ogr[i].Campos.at("NOME"));
+        EXPECT_EQ(m.Registros[i].Nome, ogr[i].Campos.at("NOME"));
+        EXPECT_EQ(m.Registros[i].Pontos, teste::LeitorWkt(ogr[i].Wkt).Partes()[0].Aneis[0]);
     }
 }
 
