@@ -5,6 +5,7 @@
 #include "data/Ucomprim.h"
 #include "platform/Erros.h"
 #include "platform/Numeros.h"
+#include "platform/Texto.h"
 #include "table/TabelaArquivo.h"
 #include "tabulation/Classificador.h"
 #include "tabulation/RoteiroArquivos.h"
@@ -36,6 +37,35 @@ bool Liga(TDimensao& d, const dbfRecord& h, Vista& v, ResultadoArquivo& r) {
     d.TamCampo = h.Campo(d.NumCampo).Tamanho;
     v = VistaDe(d, h);
     return true;
+}
+
+// The numbers of every field of that name (ASCII case ignored), in file order.
+std::vector<int> CamposDoNome(const dbfRecord& h, const std::string& nome) {
+    std::vector<int> r;
+    for (int i = 1; i <= h.NumCampos; ++i)
+        if (MaiusculasAscii(h.Campo(i).Nome) == MaiusculasAscii(nome)) r.push_back(i);
+    return r;
+}
+
+// Names the DEF uses that the file gives to several fields (writers that cut long
+// names to 10 characters make such files): the run takes the last, and says so,
+// once per file.
+void AvisaNomesRepetidos(const dbfRecord& h, const std::vector<std::string>& nomes, ResultadoArquivo& r) {
+    std::vector<std::string> vistos;
+    std::string texto;
+    for (const std::string& nome : nomes) {
+        if (nome.empty() || std::find(vistos.begin(), vistos.end(), MaiusculasAscii(nome)) != vistos.end()) continue;
+        vistos.push_back(MaiusculasAscii(nome));
+        const std::vector<int> campos = CamposDoNome(h, nome);
+        if (campos.size() < 2) continue;
+        texto += (texto.empty() ? "" : "; ") + h.Campo(campos.back()).Nome + " (campos ";
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            texto += (i == 0 ? "" : i + 1 == campos.size() ? " e " : ", ") + std::to_string(campos[i]);
+        texto += ")";
+    }
+    if (!texto.empty())
+        r.eventos.push_back({Evento::ValoresInvalidos,
+                             SemPasta(h.Nome) + ": a tabula\xE7\xE3o usa o \xFAltimo dos campos de mesmo nome: " + texto});
 }
 
 } // namespace
@@ -202,6 +232,12 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
         campoIncr[k] = n;
         r.decimaisIncr[k] = c.Decimais;
     }
+
+    std::vector<std::string> nomes{linha_.Campo};
+    if (cfg_.coluna) nomes.push_back(coluna_.Campo);
+    for (const auto& s : selecoes_) nomes.push_back(s.Campo);
+    nomes.insert(nomes.end(), cfg_.camposIncr.begin(), cfg_.camposIncr.end());
+    AvisaNomesRepetidos(h, nomes, r);
 
     const std::int32_t N = linha_.NumCategorias;
     const int ncol = cfg_.ncol;

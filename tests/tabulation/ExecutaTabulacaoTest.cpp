@@ -155,6 +155,39 @@ TEST_F(TabulacaoTeste, ADbfTableOfALaterVersionKeysItsIntegersAsTheDataFileHolds
                                  "Total;5"}));
 }
 
+// Writers that cut long names to 10 characters leave several fields of one name. The
+// run sums the last of them, as dbfread (the last wins) and R (VALOR.1) read it, and
+// the user is told which fields share the name.
+TEST_F(TabulacaoTeste, AFieldNameTheFileGivesSeveralFieldsIsTakenFromTheLastAndTold) {
+    GravaDef({";Teste", "LSexo,SEXO,SEXO.CNV", "IValor,VALOR", "Adados/*.*"});
+    const std::string f =
+        pasta.Grava("dados/R.DBF", MontaDBF({{"SEXO", 'C', 1}, {"VALOR", 'N', 3}, {"DIAS", 'N', 2}, {"VALOR", 'N', 4}},
+                                            {"1  5 1  10", "2  7 2  20", "1  9 3 300"}));
+    std::string porDbfread, porR;
+    ASSERT_EQ(Executa("/usr/bin/python3 -c 'import dbfread, sys\n"
+                      "for r in dbfread.DBF(sys.argv[1]): print(r[\"SEXO\"], r[\"VALOR\"])' " + f,
+                      &porDbfread),
+              0);
+    EXPECT_EQ(porDbfread, "1 10\n2 20\n1 300\n");
+    ASSERT_EQ(Executa("Rscript --vanilla -e 'd <- foreign::read.dbf(\"" + f +
+                          "\"); cat(names(d), tapply(d$VALOR.1, d$SEXO, sum), sep=\"|\")' 2>/dev/null",
+                      &porR),
+              0);
+    EXPECT_EQ(porR, "SEXO|VALOR|DIAS|VALOR.1|310|20");
+    op.Linha = Item(def.ListLinha, "Sexo");
+    op.Incrementos = {Item(def.ListIncr, "Valor")};
+    op.Arquivos = {"R.DBF"};
+    for (int threads : {1, 3}) {
+        op.Threads = threads;
+        msgs.Limpa();
+        Roda();
+        EXPECT_EQ(Linhas(), (Linhas_{"Sexo;Valor", "Masculino;310", "Feminino;20", "Total;330"})) << threads;
+        const std::string aviso = "R.DBF: a tabula\xE7\xE3o usa o \xFAltimo dos campos de mesmo nome: VALOR (campos 2 e 4)";
+        EXPECT_EQ(msgs.Textos(), (Linhas_{aviso})) << threads;
+        EXPECT_NE(std::find(log.Linhas().begin(), log.Linhas().end(), aviso), log.Linhas().end()) << threads;
+    }
+}
+
 TEST_F(TabulacaoTeste, ChecksStopTheRunWithTheirMessages) {
     GravaDados("A.DBF", RegistrosA());
     struct Caso {

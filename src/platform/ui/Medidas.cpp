@@ -31,6 +31,23 @@ namespace {
 
 constexpr const char* LarguraDeixada = "dorvanLarguraAoTitulo";
 
+// Grows the window to its title's width; the width asked for is left on it.
+void AlargaAoTituloAgora(QWidget* w) {
+    const int precisa = std::min(LarguraDoTitulo(w), MaiorLarguraPorTitulo);
+    // The frame the window manager adds on each side is not the window's own.
+    const int moldura = w->frameGeometry().width() - w->width();
+    const int largura = precisa - std::max(0, moldura);
+    if (w->width() < largura) {
+        // A window of fixed size stays fixed, at the new width.
+        const bool fixa = w->minimumWidth() == w->maximumWidth();
+        if (w->maximumWidth() < largura) w->setMaximumWidth(largura);
+        if (fixa) w->setMinimumWidth(largura);
+        w->resize(largura, w->height());
+    }
+    // The width asked for: a shown window takes it when the window manager answers.
+    w->setProperty(LarguraDeixada, std::max(w->width(), largura));
+}
+
 class AlargaAoTitulo : public QObject {
 public:
     using QObject::QObject;
@@ -46,24 +63,17 @@ protected:
         // is theirs from then on. One grown since (by its own layout) is fitted again.
         const QVariant deixada = w->property(LarguraDeixada);
         if (deixada.isValid() && w->width() < deixada.toInt()) return false;
-        const int precisa = std::min(LarguraDoTitulo(w), MaiorLarguraPorTitulo);
-        // The frame the window manager adds on each side is not the window's own.
-        const int moldura = w->frameGeometry().width() - w->width();
-        const int largura = precisa - std::max(0, moldura);
-        if (w->width() < largura) {
-            // A window of fixed size stays fixed, at the new width.
-            const bool fixa = w->minimumWidth() == w->maximumWidth();
-            if (w->maximumWidth() < largura) w->setMaximumWidth(largura);
-            if (fixa) w->setMinimumWidth(largura);
-            w->resize(largura, w->height());
-        }
-        // The width asked for: a shown window takes it when the window manager answers.
-        w->setProperty(LarguraDeixada, std::max(w->width(), largura));
+        AlargaAoTituloAgora(w);
         return false;
     }
 };
 
 } // namespace
+
+void AjustaAoConteudo(QWidget* janela) {
+    janela->adjustSize();
+    if (!janela->windowTitle().isEmpty()) AlargaAoTituloAgora(janela);
+}
 
 void AlargaJanelasAoTitulo(QApplication& app) {
     static bool instalado = false;

@@ -28,5 +28,8 @@ int LarguraDoTitulo(const QWidget* janela);
 // to shorten).
 inline constexpr int MaiorLarguraPorTitulo = 640;
 void AlargaJanelasAoTitulo(QApplication& app);
+// Sizes a window to its contents, as QWidget::adjustSize does, and then to its title as
+// above: a window sized again between uses (a question box) keeps its title whole.
+void AjustaAoConteudo(QWidget* janela);
 
 } // namespace dorvan

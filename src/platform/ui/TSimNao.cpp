@@ -1,6 +1,7 @@
 #include "platform/ui/TSimNao.h"
 
 #include "platform/Texto1252.h"
+#include "platform/ui/Medidas.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -56,8 +57,8 @@ bool TSimNao::Pergunta(const std::string& titulo, const std::string& mensagem) {
     setWindowTitle(ParaQString(titulo.empty() ? std::string("Sim ou N\xE3o?") : titulo));
     Mensagem->setText(ParaQString(mensagem));
     // The box is kept between questions: sized again, so a longer question that
-    // wraps to more lines is shown whole.
-    adjustSize();
+    // wraps to more lines is shown whole, and a longer title too.
+    AjustaAoConteudo(this);
     bSim->setDefault(true);
     bSim->setFocus();
     return exec() == QDialog::Accepted;

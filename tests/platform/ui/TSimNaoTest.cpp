@@ -1,6 +1,7 @@
 #include "platform/ui/TSimNao.h"
 
 #include "platform/ui/Janelas.h"
+#include "platform/ui/Medidas.h"
 #include "support/DirigeJanelas.h"
 
 #include <QApplication>
@@ -102,6 +103,27 @@ TEST(TSimNao, ALongQuestionAfterAShortOneIsShownWhole) {
         EXPECT_GE(altura, precisa) << pergunta;
         // As a window manager does once the box has been shown.
         janela.resize(janela.size());
+    }
+    SimNao = nullptr;
+}
+
+// The program widens each window to its title; sizing the box to its question must
+// not narrow it again, so a long title stays whole.
+TEST(TSimNao, ALongTitleIsShownWhole) {
+    AlargaJanelasAoTitulo(*qApp);
+    TSimNao janela;
+    SimNao = &janela;
+    for (const char* titulo : {"&Aten\xE7\xE3o: separa at\xE9 o primeiro espa\xE7o!", "Sim ou n\xE3o?",
+                               "&Aten\xE7\xE3o: separa at\xE9 o primeiro espa\xE7o!"}) {
+        int largura = 0, precisa = 0;
+        teste::QuandoModal([&](QWidget* w) {
+            QApplication::processEvents();
+            largura = w->frameGeometry().width();
+            precisa = LarguraDoTitulo(w);
+            qobject_cast<TSimNao*>(w)->bNao->click();
+        });
+        EXPECT_FALSE(SimOuNao(titulo, "Extrair geoc\xF3" "digo de conte\xFA" "do do campo NOME?"));
+        EXPECT_GE(largura, precisa) << titulo;
     }
     SimNao = nullptr;
 }
