@@ -136,7 +136,9 @@ long long JuntaAneis(std::vector<std::vector<PontoMapa>> aneis, RegistroMapa& r,
     std::vector<PontoMapa>& primeiro = aneis[0];
     if (primeiro.size() > 1 && primeiro.back() == primeiro.front()) primeiro.pop_back();
     // Every vertex the record will hold but the first ring's closing one, sorted to count repeats.
-    auto chave = [](PontoMapa p) { return std::pair(std::bit_cast<std::uint32_t>(p.X), std::bit_cast<std::uint32_t>(p.Y)); };
+    auto chave = [](PontoMapa p) {
+        return std::pair(std::bit_cast<std::uint32_t>(p.X), std::bit_cast<std::uint32_t>(p.Y));
+    };
     std::vector<std::pair<std::uint32_t, std::uint32_t>> todos;
     for (const auto& a : aneis)
         for (PontoMapa p : a)
@@ -227,7 +229,9 @@ bool PerdeTexto(const std::string& s, std::size_t largura) {
 void AvisosImportacao::Corta(RegistroMapa& r) {
     auto doCampo = [](const std::string& c) { return c.empty() ? std::string() : " do campo " + c; };
     if (PerdeTexto(r.Codigo, MaxCodigoMapa))
-        Conta("c\xF3" "digos" + doCampo(campoCodigo_) + " cortados em " + std::to_string(MaxCodigoMapa) + " caracteres",
+        Conta("c\xF3"
+              "digos" +
+                  doCampo(campoCodigo_) + " cortados em " + std::to_string(MaxCodigoMapa) + " caracteres",
               "\"" + r.Codigo + "\"");
     if (PerdeTexto(r.Nome, MaxNomeMapa))
         Conta("nomes" + doCampo(campoNome_) + " cortados em " + std::to_string(MaxNomeMapa) + " caracteres",

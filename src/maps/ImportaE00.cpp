@@ -91,7 +91,9 @@ private:
 };
 
 // The file's own name, as the messages show it.
-std::string NomeParaTexto(const std::string& arquivo) { return DeUtf8(std::filesystem::path(arquivo).filename().string()); }
+std::string NomeParaTexto(const std::string& arquivo) {
+    return DeUtf8(std::filesystem::path(arquivo).filename().string());
+}
 
 std::string Campo(const std::string& s, std::size_t inicio, std::size_t n) {
     return inicio < s.size() ? s.substr(inicio, n) : std::string();
@@ -245,7 +247,8 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
     if (!achouTabela) {
         MensagensAtuais().Mostra(
             "Arquivo n\xE3o importado! Falta tabela de atributos.\n" + NomeParaTexto(arquivo) + ": " +
-            (!achouIFO ? std::string("sem a linha IFO, onde come\xE7" "am as tabelas.")
+            (!achouIFO ? std::string("sem a linha IFO, onde come\xE7"
+                                     "am as tabelas.")
                        : "nenhuma tabela " + (cobertura.empty() ? std::string() : cobertura + ".PAT") +
                              " depois da linha IFO."));
         return {};
@@ -334,8 +337,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         avisos.Corta(r);
         while (r.Nome.size() > 1 && r.Nome.back() == ' ')
             r.Nome.pop_back();
-        const std::string exemplo =
-            "registro " + std::to_string(reg) + " (\"" + r.Codigo + "\", \"" + r.Nome + "\")";
+        const std::string exemplo = "registro " + std::to_string(reg) + " (\"" + r.Codigo + "\", \"" + r.Nome + "\")";
         const std::size_t k = static_cast<std::size_t>(reg - 1);
         if (!temArcos) {
             // A table without items names no label point for any record.

@@ -24,7 +24,7 @@ std::string Maiusculas(std::string s) {
 
 // The object keyword a line starts with (upper-cased; writers differ in case), or "".
 std::string PalavraObjeto(const std::string& linha) {
-    static const char* const objetos[] = {"NONE", "POINT", "LINE",    "PLINE",      "REGION",     "TEXT",
+    static const char* const objetos[] = {"NONE", "POINT", "LINE",      "PLINE",   "REGION",     "TEXT",
                                           "ARC",  "RECT",  "ROUNDRECT", "ELLIPSE", "MULTIPOINT", "COLLECTION"};
     const std::vector<std::string> w = Palavras(linha);
     if (w.empty()) return {};
@@ -78,7 +78,8 @@ public:
         for (char c : s)
             if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
         if (ascii) return s;
-        if (charset_ == "UTF-8" || charset_ == "UTF8" || ((charset_.empty() || charset_ == "NEUTRAL") && Utf8Valido(s))) {
+        if (charset_ == "UTF-8" || charset_ == "UTF8" ||
+            ((charset_.empty() || charset_ == "NEUTRAL") && Utf8Valido(s))) {
             const std::string t = DeUtf8(s);
             if (Interrogacoes(t) > Interrogacoes(s))
                 avisos.Conta("textos com letras que o mapa n\xE3o guarda, trocadas por '?'", "\"" + t + "\"");
@@ -100,7 +101,11 @@ private:
     static bool Utf8Valido(const std::string& s) {
         for (std::size_t i = 0; i < s.size();) {
             const auto c = static_cast<unsigned char>(s[i]);
-            const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+            const std::size_t n = c < 0x80             ? 1
+                                  : (c & 0xE0) == 0xC0 ? 2
+                                  : (c & 0xF0) == 0xE0 ? 3
+                                  : (c & 0xF8) == 0xF0 ? 4
+                                                       : 0;
             if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
             for (std::size_t k = 1; k < n; ++k)
                 if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -145,7 +150,10 @@ public:
             }
             bool partido = false;
             const long long lidos = JuntaAneis(std::move(aneis), r, &partido);
-            if (partido) avisos_.Conta("regi\xF5" "es com an\xE9is que o mapa desenha partidos", Exemplo(r));
+            if (partido)
+                avisos_.Conta("regi\xF5"
+                              "es com an\xE9is que o mapa desenha partidos",
+                              Exemplo(r));
             r.Tipo = r.Pontos.size() == 1 ? TipoPonto : TipoPoligono;
             // The label is on the "Center" clause; a region without one (the next
             // object or the end comes first) is labelled at its interior point.

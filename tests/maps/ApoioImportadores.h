@@ -222,7 +222,8 @@ inline std::vector<PontoMapa> VerticesDosAneis(const std::vector<std::vector<Pon
 inline std::vector<std::vector<PontoMapa>> AneisOrdenados(std::vector<std::vector<PontoMapa>> aneis) {
     for (auto& a : aneis) {
         if (a.size() > 1 && a.back() == a.front()) a.pop_back();
-        std::sort(a.begin(), a.end(), [](PontoMapa p, PontoMapa q) { return std::pair(p.X, p.Y) < std::pair(q.X, q.Y); });
+        std::sort(a.begin(), a.end(),
+                  [](PontoMapa p, PontoMapa q) { return std::pair(p.X, p.Y) < std::pair(q.X, q.Y); });
     }
     std::sort(aneis.begin(), aneis.end(), [](const auto& a, const auto& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](PontoMapa p, PontoMapa q) {

@@ -355,7 +355,8 @@ TEST(ImportaE00, TableCountsAndArcNumbersAreReadWhole) {
 // polygon without arcs, names longer than a record keeps; a compressed export is
 // refused by name.
 TEST(ImportaE00, WhatTheMapCannotHoldIsTold) {
-    std::string s = CabecalhoE00 + "ARC  2\n" + Arco(1, 1, 2, {{"0.0", "0.0"}, {"1.0", "0.0"}, {"0.0", "1.0"}, {"0.0", "0.0"}});
+    std::string s =
+        CabecalhoE00 + "ARC  2\n" + Arco(1, 1, 2, {{"0.0", "0.0"}, {"1.0", "0.0"}, {"0.0", "1.0"}, {"0.0", "0.0"}});
     s += FimSecao + "CNT  2\n" + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
     s += D(0, 10) + D("0.2", 14) + D("0.2", 14) + "\n" + D(0, 10) + D("9.0", 14) + D("9.0", 14) + "\n" + FimSecao;
     s += "IFO  2\n" + TabelaInfo("COB.PAT", {{"COB#", 4, 5, 5}, {"COB-ID", 4, 5, 5}, {"NOME", 40, 40, 2}}, 3);
@@ -366,8 +367,9 @@ TEST(ImportaE00, WhatTheMapCannotHoldIsTold) {
     PastaTemporaria pasta;
     MensagensRoteiro msg;
     UsaMensagens usa(msg);
-    ImportaE00(pasta.Grava("cob.e00", s),
-               [](const std::vector<std::string>&, EscolhaCampos) { return EscolhaCampos{0, 1}; });
+    ImportaE00(pasta.Grava("cob.e00", s), [](const std::vector<std::string>&, EscolhaCampos) {
+        return EscolhaCampos{0, 1};
+    });
     const Mapa m = LeMapa(pasta / "cob.MAP");
     ASSERT_EQ(m.Registros.size(), 1u);
     EXPECT_EQ(m.Registros[0].Nome, "Um nome de municipio bem"); // trailing blanks go after the cut
@@ -393,7 +395,8 @@ TEST(ImportaE00, BinaryItemsTakeTheWidthOfTheirBytesAsGdalReadsThem) {
     std::string s = CabecalhoE00 + "LAB  2\n";
     for (int i = 1; i <= 2; ++i) {
         const std::string x = std::to_string(i) + ".5";
-        s += D(i, 10) + D(0, 10) + D(x, 14) + D("2.0", 14) + "\n" + D(x, 14) + D("2.0", 14) + D(x, 14) + D("2.0", 14) + "\n";
+        s += D(i, 10) + D(0, 10) + D(x, 14) + D("2.0", 14) + "\n" + D(x, 14) + D("2.0", 14) + D(x, 14) + D("2.0", 14) +
+             "\n";
     }
     s += D(-1, 10) + D(0, 10) + D("0.0", 14) + D("0.0", 14) + "\n";
     s += "IFO  2\n" +
@@ -618,11 +621,11 @@ TEST(ImportaSHP, ALaterVersionTableGivesItsIntegerCodesAndDosNames) {
     teste::OpcoesDBF o;
     o.versao = 0x30;
     o.idioma = 2;
-    pasta.Grava("s.dbf", teste::MontaDBF({{"GEOCOD", 'I', 4}, {"NOME", 'C', 10}, {"_NullFlags", '0', 1}},
-                                         {teste::Bytes32(3550308) + "S\xC6o Jo\xC6o  " + std::string(1, '\0'),
-                                          teste::Bytes32(static_cast<std::uint32_t>(-7)) + "Norte     " +
-                                              std::string(1, '\0')},
-                                         o));
+    pasta.Grava("s.dbf",
+                teste::MontaDBF({{"GEOCOD", 'I', 4}, {"NOME", 'C', 10}, {"_NullFlags", '0', 1}},
+                                {teste::Bytes32(3550308) + "S\xC6o Jo\xC6o  " + std::string(1, '\0'),
+                                 teste::Bytes32(static_cast<std::uint32_t>(-7)) + "Norte     " + std::string(1, '\0')},
+                                o));
     std::vector<std::string> candidatos;
     ImportaSHP(pasta / "s.shp", [&](const std::vector<std::string>& c, EscolhaCampos p) {
         candidatos = c;

@@ -328,7 +328,8 @@ TEST(ImportaMIF, ObjectsWithAttributesFromTheMidFile) {
 TEST(ImportaMIF, LongObjectLinesAreReadWhole) {
     PastaTemporaria pasta;
     std::string mais;
-    for (int i = 0; i < 20000; ++i) mais += " 9";
+    for (int i = 0; i < 20000; ++i)
+        mais += " 9";
     pasta.Grava("m.mif", "Columns 1\n  Nome Char(5)\nData\nPoint 7 8" + mais + "\nRegion 1" + mais +
                              "\n 3\n0 0\n4 0\n0 0\n Center 1 2" + mais + "\n");
     pasta.Grava("m.mid", "A\nB\n");
@@ -360,7 +361,7 @@ TEST(ImportaMIF, RegionWithoutCenterIsLabelledInsideAndMissingMidIsAnError) {
 // The records GDAL's reading of a .MIF gives, by our rules: a region's rings in one
 // record, a multiple line or point as one record per part, code and name from two fields.
 std::vector<RegistroMapa> EsperadosDoOgr(const std::vector<teste::FeicaoOgr>& feicoes, const std::string& campoCodigo,
-                                        const std::string& campoNome) {
+                                         const std::string& campoNome) {
     std::vector<RegistroMapa> esperados;
     for (const teste::FeicaoOgr& f : feicoes)
         for (const teste::ParteWkt& p : teste::LeitorWkt(f.Wkt).Partes()) {
@@ -387,8 +388,8 @@ void ComparaRegistros(const std::vector<RegistroMapa>& lidos, const std::vector<
 
 // Written by GDAL from a CSV with WKT: names with the delimiter and quotes inside
 // quotes, a row without geometry, a line of two sections, a polygon with a hole,
-// accented names in UTF-8 and in Windows Latin 1. Every row keeps its own object and
-// fields, as GDAL reads the same pair.
+// accented names in UTF-8, Windows Latin 1 and code page 850. Every row keeps its
+// own object and fields, as GDAL reads the same pair.
 TEST(ImportaMIF, RowsKeepTheirObjectsAndFieldsAsGdalReadsThem) {
     ASSERT_FALSE(AchaNoPath("ogr2ogr").empty()) << "gdal-bin is listed in scripts/packages.txt";
     PastaTemporaria pasta;
@@ -399,7 +400,7 @@ TEST(ImportaMIF, RowsKeepTheirObjectsAndFieldsAsGdalReadsThem) {
                              "\"POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))\",15,C\xC3\xB4te d'Ivoire\n"
                              "\"LINESTRING (0 0,1 0,2 1)\",16,S\xC3\xA3o Tom\xC3\xA9\n"
                              "\"POINT (8.25 -9.5)\",17,Fim\n");
-    for (const char* codificacao : {"", "-lco ENCODING=CP1252"}) {
+    for (const char* codificacao : {"", "-lco ENCODING=CP1252", "-lco ENCODING=CP850"}) {
         SCOPED_TRACE(codificacao);
         std::filesystem::remove(pasta / "t.mif");
         std::filesystem::remove(pasta / "t.mid");
@@ -415,7 +416,8 @@ TEST(ImportaMIF, RowsKeepTheirObjectsAndFieldsAsGdalReadsThem) {
         esc.resposta = EscolhaCampos{1, 2};
         ImportaMIF(pasta / "t.mif", esc.Fn());
         EXPECT_EQ(esc.candidatos, (std::vector<std::string>{"WKT", "COD", "NOME"}));
-        ComparaRegistros(LeMapa(pasta / "t.MAP").Registros, EsperadosDoOgr(teste::LeComOgr(pasta / "t.mif"), "COD", "NOME"));
+        ComparaRegistros(LeMapa(pasta / "t.MAP").Registros,
+                         EsperadosDoOgr(teste::LeComOgr(pasta / "t.mif"), "COD", "NOME"));
         // The row without geometry is not in the map: the user is told which.
         ASSERT_EQ(msg.Textos().size(), 1u);
         EXPECT_NE(msg.Textos()[0].find("t.mif"), std::string::npos) << msg.Textos()[0];
