@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -222,8 +223,14 @@ std::string DataAtualizacao(const dbfRecord& h) {
     static constexpr int dias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
     // A last update after today was never made: the writer got the year byte wrong.
+    // (Tomorrow is still today somewhere east of here.)
+    const std::time_t amanha = std::time(nullptr) + 86400;
+    std::tm tm{};
+    localtime_r(&amanha, &tm);
+    char limite[40];
+    std::snprintf(limite, sizeof limite, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     const bool valida = mes >= 1 && mes <= 12 && dia >= 1 && dia <= dias[mes - 1] && (mes != 2 || dia < 29 || bissexto) &&
-                        h.Data <= DataDeHoje();
+                        h.Data <= limite;
     if (valida) return N(dia) + "/" + N(mes) + "/" + N(ano);
     return "inv\xE1lida (bytes do cabe\xE7" "alho: ano " + N(h.DataNoCabecalho[0]) + ", m\xEAs " + N(mes) +
            ", dia " + N(dia) + ")";
