@@ -101,7 +101,8 @@ std::int64_t AcrescentaDelimitado(dbfRecord& h, const std::string& texto, char s
                                   const EventosAcrescimo& eventos = {});
 // Every line of a text file laid over the record (fixed-width fields). Returns the count.
 std::int64_t AcrescentaSDF(dbfRecord& h, const std::string& texto, const EventosAcrescimo& eventos = {});
-// The live records of another DBF, fields matched by name, each value as the other file
+// The live records of another DBF, fields matched by name (the k-th of a name this file
+// repeats takes the other's k-th of it), each value as the other file
 // holds it (its code page, binary numbers, memos). Returns the count.
 std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcomCP850,
                              const EventosAcrescimo& eventos = {});

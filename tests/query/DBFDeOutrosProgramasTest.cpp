@@ -534,6 +534,38 @@ TEST_F(DBFDeOutrosProgramas, AnAppendFromSuchAFileTakesItsValues) {
 
 // Appends into a file of a later version: its binary fields take the values as their
 // types hold them, never the blanks or the text of the line (which read as numbers).
+// A file whose writer cut long names to the same 10 characters, appended into a copy
+// of its own structure: every field takes its own values, as dbfread reads them field
+// by field from both files.
+TEST_F(DBFDeOutrosProgramas, AnAppendIntoACopyOfAStructureWithRepeatedNamesKeepsEachFieldsValues) {
+    Grava("REPETE.DBF", MontaDBF({{"ID", 'N', 3}, {"Z600701190", 'N', 1}, {"Z600701190", 'N', 1},
+                                  {"Z600701190", 'N', 1}, {"NOME", 'C', 4}, {"nome", 'C', 4}},
+                                 {"  1100Ana Bia ", "  2010Caio    ", "  3001    Davi"}));
+    const std::string fonte = (dados / "REPETE.DBF").string(), copia = (dados / "COPIA.DBF").string();
+    {
+        dbfRecord h;
+        OpenDBF(h, fonte, true);
+        CopiaEstrutura(h, copia);
+    }
+    dbfRecord h;
+    OpenDBF(h, copia);
+    ASSERT_EQ(h.Estado, 1);
+    EXPECT_EQ(AcrescentaDeDBF(h, fonte, false), 3);
+    CloseDBF(h);
+    auto pares = [this](const std::string& arquivo) {
+        std::string saida;
+        EXPECT_EQ(teste::Executa("/usr/bin/python3 -c 'import dbfread, sys\n"
+                                 "for r in dbfread.DBF(sys.argv[1], recfactory=None): print(r)' " + arquivo,
+                                 &saida),
+                  0);
+        return saida;
+    };
+    const std::string esperado = pares(fonte);
+    EXPECT_NE(esperado.find("(\x27Z600701190\x27, 1), (\x27Z600701190\x27, 0), (\x27Z600701190\x27, 0)"), std::string::npos)
+        << esperado;
+    EXPECT_EQ(pares(copia), esperado);
+}
+
 TEST_F(DBFDeOutrosProgramas, AnAppendIntoSuchAFileWritesItsBinaryFieldsAsTheyHoldValues) {
     OpcoesDBF o;
     o.versao = 0x30;
