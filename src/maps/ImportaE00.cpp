@@ -55,6 +55,10 @@ public:
         return true;
     }
     std::size_t Linha() const { return linha_; }
+    long long LinhasRestantes() const {
+        return std::count(dados_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_, dados_.size())), dados_.end(),
+                          '\n');
+    }
     void Reinicia() {
         pos_ = 0;
         linha_ = 0;
@@ -257,7 +261,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
     const long long numItens = InteiroOuZero(Campo(tabela, 34, 4));
     // Redefined items add definition lines after the items but no record text.
     const long long numDefinicoes = std::max(numItens, InteiroOuZero(Campo(tabela, 38, 4)));
-    const long long numRegistros = InteiroOuZero(Campo(tabela, 46, 10));
+    long long numRegistros = InteiroOuZero(Campo(tabela, 46, 10));
     std::vector<ItemE00> itens;
     std::vector<std::string> candidatos;
     int itemId = -1;
@@ -301,6 +305,9 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         candidatos.push_back(itens.back().Nome);
     }
     const std::size_t larguraRegistro = inicio;
+    // Records without text take no line, so the count alone would bound the loop:
+    // a table cannot hold more of them than the lines left in the file.
+    if (larguraRegistro == 0) numRegistros = std::min<long long>(numRegistros, e.LinhasRestantes());
     const EscolhaCampos esc = Escolhe(escolhe, candidatos, PadraoDoisPrimeiros(candidatos.size(), false));
     auto itemDe = [&](int candidato) -> const ItemE00* {
         if (candidato < 0 || static_cast<std::size_t>(candidato) >= candidatos.size()) return nullptr;

@@ -243,6 +243,8 @@ public:
             for (long long p = 0; p < partes; ++p) {
                 std::string parte;
                 if (!Proximo(parte)) mif_.Falha("fim do arquivo onde se esperava uma parte da cole\xE7\xE3o");
+                // Its parts are regions, lines and points; a collection inside one is no object.
+                if (PalavraObjeto(parte) == "COLLECTION") mif_.Falha("cole\xE7\xE3o dentro de uma cole\xE7\xE3o");
                 Le(parte, base, saida);
             }
         } else {

@@ -167,6 +167,10 @@ TEST(ImportaE00, PointCoverageWhoseTableHasNoItemsWritesNoRecords) {
     s += "IFO  2\n" + Tabela("PONTOS.PAT", 0, 2);
     EXPECT_EQ(ImportaE00(pasta.Grava("vazio.e00", s)), pasta / "vazio.MAP");
     EXPECT_TRUE(LeMapa(pasta / "vazio.MAP").Registros.empty());
+    // Nor does a count of billions of such records keep the import going.
+    s = s.substr(0, s.find("PONTOS.PAT")) + Tabela("PONTOS.PAT", 0, 0).substr(0, 46) + "2000000000\n";
+    EXPECT_EQ(ImportaE00(pasta.Grava("vazio.e00", s)), pasta / "vazio.MAP");
+    EXPECT_TRUE(LeMapa(pasta / "vazio.MAP").Registros.empty());
 }
 
 TEST(ImportaE00, LineCoverageGivesOnePolylinePerArc) {
