@@ -5,6 +5,7 @@
 #include "platform/Mensagens.h"
 #include "platform/Inteiros.h"
 #include "platform/Numeros.h"
+#include "platform/Texto.h"
 #include "platform/Texto1252.h"
 
 #include <algorithm>
@@ -216,8 +217,11 @@ void AvisaTruncado(const std::string& nome, long long pontos) {
                              std::to_string(MaxPontosMapa));
 }
 
-AvisosImportacao::AvisosImportacao(const std::string& arquivo)
-    : arquivo_(DeUtf8(std::filesystem::path(arquivo).filename().string())) {}
+std::string NomeDoArquivo(const std::string& arquivo) {
+    return DeUtf8(std::filesystem::path(arquivo).filename().string());
+}
+
+AvisosImportacao::AvisosImportacao(const std::string& arquivo) : arquivo_(NomeDoArquivo(arquivo)) {}
 
 namespace {
 // Blanks past the width are no loss.
@@ -226,33 +230,56 @@ bool PerdeTexto(const std::string& s, std::size_t largura) {
 }
 } // namespace
 
+std::string AvisosImportacao::DoCampo(const std::string& campo) {
+    return campo.empty() ? std::string() : " do campo " + campo;
+}
+
 void AvisosImportacao::Corta(RegistroMapa& r) {
-    auto doCampo = [](const std::string& c) { return c.empty() ? std::string() : " do campo " + c; };
-    if (PerdeTexto(r.Codigo, MaxCodigoMapa))
+    if (PerdeTexto(r.Codigo, MaxCodigoMapa)) {
+        const std::string em = " em " + std::to_string(MaxCodigoMapa) + " caracteres";
         Conta("c\xF3"
+              "digo" +
+                  DoCampo(campoCodigo_) + " cortado" + em,
+              "c\xF3"
               "digos" +
-                  doCampo(campoCodigo_) + " cortados em " + std::to_string(MaxCodigoMapa) + " caracteres",
+                  DoCampo(campoCodigo_) + " cortados" + em,
               "\"" + r.Codigo + "\"");
-    if (PerdeTexto(r.Nome, MaxNomeMapa))
-        Conta("nomes" + doCampo(campoNome_) + " cortados em " + std::to_string(MaxNomeMapa) + " caracteres",
+    }
+    if (PerdeTexto(r.Nome, MaxNomeMapa)) {
+        const std::string em = " em " + std::to_string(MaxNomeMapa) + " caracteres";
+        Conta("nome" + DoCampo(campoNome_) + " cortado" + em, "nomes" + DoCampo(campoNome_) + " cortados" + em,
               "\"" + r.Nome + "\"");
+    }
     CortaTextos(r);
 }
 
-void AvisosImportacao::Conta(const std::string& oque, const std::string& exemplo) {
+std::string AvisosImportacao::DoUtf8(const std::string& s, const std::string& campo) {
+    const std::string t = DeUtf8(s);
+    if (std::count(t.begin(), t.end(), '?') > std::count(s.begin(), s.end(), '?')) {
+        const std::string resto = " que o c\xF3"
+                                  "digo 1252 n\xE3o tem, trocadas por '?'";
+        Conta("texto" + DoCampo(campo) + " com letras" + resto, "textos" + DoCampo(campo) + " com letras" + resto,
+              "\"" + t + "\"");
+    }
+    return t;
+}
+
+void AvisosImportacao::Conta(const std::string& um, const std::string& varios, const std::string& exemplo) {
     for (Caso& c : casos_)
-        if (c.OQue == oque) {
+        if (c.Varios == varios) {
             ++c.N;
             return;
         }
-    casos_.push_back({oque, exemplo, 1});
+    casos_.push_back({um, varios, exemplo, 1});
 }
 
 void AvisosImportacao::Mostra() const {
-    if (casos_.empty()) return;
+    if (casos_.empty() && notas_.empty()) return;
     std::string t = arquivo_ + ":";
+    for (const std::string& n : notas_)
+        t += "\n" + n;
     for (const Caso& c : casos_)
-        t += "\n" + std::to_string(c.N) + " " + c.OQue + "; primeiro caso: " + c.Exemplo;
+        t += "\n" + Contagem(c.N, c.Um, c.Varios) + (c.N == 1 ? "; caso: " : "; primeiro caso: ") + c.Exemplo;
     MensagensAtuais().Mostra(t);
 }
 

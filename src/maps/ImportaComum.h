@@ -75,6 +75,9 @@ std::string TiraAspas(std::string s);
 // The message of a record cut to the vertices a record holds.
 void AvisaTruncado(const std::string& nome, long long pontos);
 
+// The file's name as the messages give it: no folder, in the 1252 code page.
+std::string NomeDoArquivo(const std::string& arquivo);
+
 // What an import cut or left out, told once at its end in one message that names
 // the file, what was lost, how many times and the first case.
 class AvisosImportacao {
@@ -87,18 +90,28 @@ public:
     }
     // CortaTextos, counting the codes and names that lose characters.
     void Corta(RegistroMapa& r);
-    // One more case of `oque` (the text the message gives before the count's
-    // noun, e.g. "objetos sem geometria n\xE3o gravados"); `exemplo` names the first.
-    void Conta(const std::string& oque, const std::string& exemplo);
-    // The message, when anything was counted; nothing otherwise.
+    // UTF-8 text in the 1252 code page the map holds, counting the texts (of the field
+    // `campo`, when one is named) that had a letter the code page has not.
+    std::string DoUtf8(const std::string& s, const std::string& campo = "");
+    // One more case of what `um` says of one case and `varios` of several (e.g.
+    // "objeto sem geometria n\xE3o gravado", "objetos sem geometria n\xE3o gravados");
+    // `exemplo` names the first.
+    void Conta(const std::string& um, const std::string& varios, const std::string& exemplo);
+    // A line that no count fits, told before the counted ones.
+    void Nota(const std::string& texto) { notas_.push_back(texto); }
+    // The message, when anything was counted or noted; nothing otherwise.
     void Mostra() const;
+    // " do campo <campo>", or nothing for no field.
+    static std::string DoCampo(const std::string& campo);
+    const std::string& CampoCodigo() const { return campoCodigo_; }
 
 private:
     struct Caso {
-        std::string OQue, Exemplo;
+        std::string Um, Varios, Exemplo;
         long long N = 0;
     };
     std::string arquivo_, campoCodigo_, campoNome_;
+    std::vector<std::string> notas_;
     std::vector<Caso> casos_;
 };
 

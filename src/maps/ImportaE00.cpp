@@ -94,11 +94,6 @@ private:
     std::size_t linha_ = 0; // number of the line last read, from 1
 };
 
-// The file's own name, as the messages show it.
-std::string NomeParaTexto(const std::string& arquivo) {
-    return DeUtf8(std::filesystem::path(arquivo).filename().string());
-}
-
 std::string Campo(const std::string& s, std::size_t inicio, std::size_t n) {
     return inicio < s.size() ? s.substr(inicio, n) : std::string();
 }
@@ -151,7 +146,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         // A compressed export is not text this reader knows: say so rather than
         // miss every section.
         if (e.LeLinha(primeira) && primeira.rfind("EXP  1", 0) == 0) {
-            MensagensAtuais().Mostra("Arquivo n\xE3o importado! " + NomeParaTexto(arquivo) +
+            MensagensAtuais().Mostra("Arquivo n\xE3o importado! " + NomeDoArquivo(arquivo) +
                                      " \xE9 um E00 comprimido: descomprima-o antes de importar.");
             return {};
         }
@@ -179,7 +174,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
                 const long long numero = e.Inteiro(cab, 0, 10);
                 if (numero <= 0) break;
                 if (numero > MaxArcos) {
-                    MensagensAtuais().Mostra("Excedeu m\xE1ximo de arcos\n" + NomeParaTexto(arquivo) + ": arco " +
+                    MensagensAtuais().Mostra("Excedeu m\xE1ximo de arcos\n" + NomeDoArquivo(arquivo) + ": arco " +
                                              std::to_string(numero) + " na linha " + std::to_string(e.Linha()) +
                                              "; ele e os arcos seguintes ficaram fora do mapa.");
                     break;
@@ -250,7 +245,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
     }
     if (!achouTabela) {
         MensagensAtuais().Mostra(
-            "Arquivo n\xE3o importado! Falta tabela de atributos.\n" + NomeParaTexto(arquivo) + ": " +
+            "Arquivo n\xE3o importado! Falta tabela de atributos.\n" + NomeDoArquivo(arquivo) + ": " +
             (!achouIFO ? std::string("sem a linha IFO, onde come\xE7"
                                      "am as tabelas.")
                        : "nenhuma tabela " + (cobertura.empty() ? std::string() : cobertura + ".PAT") +
@@ -349,7 +344,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         if (!temArcos) {
             // A table without items names no label point for any record.
             if (itemId < 0) {
-                avisos.Conta("pontos sem identificador n\xE3o gravados", exemplo);
+                avisos.Conta("ponto sem identificador n\xE3o gravado", "pontos sem identificador n\xE3o gravados", exemplo);
                 continue;
             }
             const ItemE00& id = itens[static_cast<std::size_t>(itemId)];
@@ -364,7 +359,8 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
                                     : std::find(identificadores.begin(), identificadores.end(), *lido);
             const auto indice = static_cast<std::size_t>(achado - identificadores.begin());
             if (achado == identificadores.end() || indice >= pontos.size()) {
-                avisos.Conta("pontos sem r\xF3tulo com o seu identificador n\xE3o gravados", exemplo);
+                avisos.Conta("ponto sem r\xF3tulo com o seu identificador n\xE3o gravado",
+                             "pontos sem r\xF3tulo com o seu identificador n\xE3o gravados", exemplo);
                 continue;
             }
             r.Tipo = TipoPonto;
@@ -374,11 +370,13 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
             if (reg == 1) continue; // the region outside every polygon
             bool partido = false;
             const long long n = JuntaAneis(AneisDoPoligono(arcos, reg), r, &partido);
-            if (partido) avisos.Conta("pol\xEDgonos com an\xE9is que o mapa desenha partidos", exemplo);
+            if (partido) avisos.Conta("pol\xEDgono com an\xE9is que o mapa desenha partidos",
+                                      "pol\xEDgonos com an\xE9is que o mapa desenha partidos", exemplo);
             if (n > MaxPontosMapa)
-                avisos.Conta("pol\xEDgonos com mais de " + std::to_string(MaxPontosMapa) + " pontos cortados", exemplo);
+                avisos.Conta("pol\xEDgono com mais de " + std::to_string(MaxPontosMapa) + " pontos cortado",
+                             "pol\xEDgonos com mais de " + std::to_string(MaxPontosMapa) + " pontos cortados", exemplo);
             if (r.Pontos.empty()) {
-                avisos.Conta("pol\xEDgonos sem arcos n\xE3o gravados", exemplo);
+                avisos.Conta("pol\xEDgono sem arcos n\xE3o gravado", "pol\xEDgonos sem arcos n\xE3o gravados", exemplo);
                 continue;
             }
             r.Tipo = TipoPoligono;
@@ -391,7 +389,7 @@ std::string ImportaE00(const std::string& arquivo, const EscolheNomeFn& escolhe)
         } else {
             // A line coverage's arc table lists its arcs in arc-number order.
             if (static_cast<std::size_t>(reg) >= arcos.size() || arcos[static_cast<std::size_t>(reg)].Pontos.empty()) {
-                avisos.Conta("linhas sem arco n\xE3o gravadas", exemplo);
+                avisos.Conta("linha sem arco n\xE3o gravada", "linhas sem arco n\xE3o gravadas", exemplo);
                 continue;
             }
             for (const PontoMapa& v : arcos[static_cast<std::size_t>(reg)].Pontos)

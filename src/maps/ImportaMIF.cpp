@@ -80,24 +80,16 @@ public:
         if (ascii) return s;
         if (charset_ == "UTF-8" || charset_ == "UTF8" ||
             ((charset_.empty() || charset_ == "NEUTRAL") && Utf8Valido(s))) {
-            const std::string t = DeUtf8(s);
-            if (Interrogacoes(t) > Interrogacoes(s))
-                avisos.Conta("textos com letras que o mapa n\xE3o guarda, trocadas por '?'", "\"" + t + "\"");
-            return t;
+            return avisos.DoUtf8(s);
         }
         if (charset_ == "CODEPAGE850") return OemParaAnsi(s);
         if (!charset_.empty() && charset_ != "NEUTRAL" && charset_ != "WINDOWSLATIN1" && charset_ != "ISO8859_1")
-            avisos.Conta("textos em " + charset_ + " lidos como Windows Latin 1", "\"" + s + "\"");
+            avisos.Conta("texto em " + charset_ + " lido como Windows Latin 1",
+                         "textos em " + charset_ + " lidos como Windows Latin 1", "\"" + s + "\"");
         return s;
     }
 
 private:
-    static std::size_t Interrogacoes(const std::string& s) {
-        std::size_t n = 0;
-        for (char c : s)
-            n += c == '?';
-        return n;
-    }
     static bool Utf8Valido(const std::string& s) {
         for (std::size_t i = 0; i < s.size();) {
             const auto c = static_cast<unsigned char>(s[i]);
@@ -138,7 +130,8 @@ public:
         auto numero = [&](std::size_t i) { return Coordenada(Item(w, static_cast<int>(i))); };
         RegistroMapa r = base;
         if (palavra == "NONE") {
-            avisos_.Conta("objetos sem geometria (NONE) n\xE3o gravados", Exemplo(base));
+            avisos_.Conta("objeto sem geometria (NONE) n\xE3o gravado", "objetos sem geometria (NONE) n\xE3o gravados",
+                          Exemplo(base));
         } else if (palavra == "REGION") {
             const long long numAneis = Inteiro(Item(w, 1), mif_);
             std::vector<std::vector<PontoMapa>> aneis;
@@ -151,7 +144,8 @@ public:
             bool partido = false;
             const long long lidos = JuntaAneis(std::move(aneis), r, &partido);
             if (partido)
-                avisos_.Conta("regi\xF5"
+                avisos_.Conta("regi\xE3o com an\xE9is que o mapa desenha partidos",
+                              "regi\xF5"
                               "es com an\xE9is que o mapa desenha partidos",
                               Exemplo(r));
             r.Tipo = r.Pontos.size() == 1 ? TipoPonto : TipoPoligono;
@@ -249,7 +243,7 @@ public:
             }
         } else {
             // Arcs, ellipses and rounded rectangles are curves a .MAP cannot draw.
-            avisos_.Conta("objetos " + palavra + " n\xE3o gravados", Exemplo(base));
+            avisos_.Conta("objeto " + palavra + " n\xE3o gravado", "objetos " + palavra + " n\xE3o gravados", Exemplo(base));
         }
     }
 
@@ -259,7 +253,7 @@ private:
     }
     void Guarda(RegistroMapa& r, long long lidos, std::vector<RegistroMapa>& saida) {
         if (r.Pontos.empty()) {
-            avisos_.Conta("objetos sem pontos n\xE3o gravados", Exemplo(r));
+            avisos_.Conta("objeto sem pontos n\xE3o gravado", "objetos sem pontos n\xE3o gravados", Exemplo(r));
             return;
         }
         if (lidos > MaxPontosMapa) AvisaTruncado(r.Nome, lidos);
@@ -316,7 +310,8 @@ std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe)
         r.Codigo = codificacao.Converte(Item(campos, e.Codigo), avisos);
         if (temObjeto) temObjeto = objetos.Proximo(linha);
         if (!temObjeto) {
-            avisos.Conta("linhas do .MID sem objeto no .MIF", "linha " + std::to_string(mid.Numero()) + " do .MID");
+            avisos.Conta("linha do .MID sem objeto no .MIF", "linhas do .MID sem objeto no .MIF",
+                         "linha " + std::to_string(mid.Numero()) + " do .MID");
             continue;
         }
         registros.clear();
@@ -326,7 +321,8 @@ std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe)
             g.Grava(reg);
     }
     while (objetos.Proximo(linha))
-        avisos.Conta("objetos do .MIF sem linha no .MID", "linha " + std::to_string(mif.Numero()) + " do .MIF");
+        avisos.Conta("objeto do .MIF sem linha no .MID", "objetos do .MIF sem linha no .MID",
+                     "linha " + std::to_string(mif.Numero()) + " do .MIF");
     g.Fecha();
     avisos.Mostra();
     return saida;

@@ -65,44 +65,6 @@ std::string NumeroSemEnchimento(std::string s, bool decimais) {
     return s;
 }
 
-const char* const Fora1252 = " texto(s) com caracteres que o c\xF3"
-                             "digo 1252 n\xE3o tem, trocados por \"?\".";
-
-// What the map keeps of the file less than the file holds, said once at the end:
-// which file, which field, how many.
-struct Avisos {
-    std::string arquivo;
-    std::string zm;
-    long long nulos = 0, outros = 0, apagados = 0, codigosCortados = 0, nomesCortados = 0, alemDaTabela = 0;
-    long long codigosFora1252 = 0, nomesFora1252 = 0;
-    std::string campoCodigo, campoNome, tabela;
-    long long linhas = 0;
-
-    void Mostra() const {
-        std::string t;
-        auto linha = [&](const std::string& s) { t += (t.empty() ? "" : "\n") + s; };
-        if (!zm.empty()) linha(zm);
-        if (nulos > 0) linha(std::to_string(nulos) + " registro(s) sem geometria (ShapeType=0) ficaram fora do mapa.");
-        if (outros > 0) linha(std::to_string(outros) + " registro(s) de outro ShapeType ficaram fora do mapa.");
-        if (apagados > 0)
-            linha(std::to_string(apagados) + " registro(s) apagado(s) em " + tabela + " ficaram fora do mapa.");
-        if (alemDaTabela > 0)
-            linha(std::to_string(alemDaTabela) + " forma(s) al\xE9m dos " + std::to_string(linhas) + " registros de " +
-                  tabela + " ficaram fora do mapa.");
-        if (codigosCortados > 0)
-            linha("Campo " + campoCodigo + ": " + std::to_string(codigosCortados) +
-                  " c\xF3"
-                  "digo(s) com mais de 10 caracteres perderam os 7 primeiros (o mapa guarda at\xE9 10).");
-        if (nomesCortados > 0)
-            linha("Campo " + campoNome + ": " + std::to_string(nomesCortados) +
-                  " nome(s) cortado(s) em 25 caracteres.");
-        if (codigosFora1252 > 0) linha("Campo " + campoCodigo + ": " + std::to_string(codigosFora1252) + Fora1252);
-        if (nomesFora1252 > 0 && (campoNome != campoCodigo || codigosFora1252 == 0))
-            linha("Campo " + campoNome + ": " + std::to_string(nomesFora1252) + Fora1252);
-        if (!t.empty()) MensagensAtuais().Mostra(arquivo + ":\n" + t);
-    }
-};
-
 // Closes the attribute file on every way out.
 struct FechaDBF {
     dbfRecord& h;
@@ -134,7 +96,7 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
         return t >= 0 && t < 30 && (plano == 1 || plano == 3 || plano == 5 || plano == 8) ? plano : -1;
     };
     if (tipoPlano(tipoArquivo) < 0) {
-        MensagensAtuais().Mostra(SemPasta(arquivo) + ":\nShapeType=" + std::to_string(tipoArquivo) +
+        MensagensAtuais().Mostra(NomeDoArquivo(arquivo) + ":\nShapeType=" + std::to_string(tipoArquivo) +
                                  ": n\xE3o suportado pelo Dorvan");
         return {};
     }
@@ -144,10 +106,8 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
     OpenDBF(h, nomeDbf, true);
     if (h.Estado == 0) throw ErroES(nomeDbf, "n\xE3o pode ser aberto");
     FechaDBF fecha{h};
-    Avisos avisos;
-    avisos.arquivo = SemPasta(arquivo);
-    avisos.tabela = SemPasta(nomeDbf);
-    avisos.linhas = h.NumRegs;
+    AvisosImportacao avisos(arquivo);
+    const std::string tabela = NomeDoArquivo(nomeDbf);
     // A .CPG beside the files names the code page of the table's texts; UTF-8 (what
     // most programs write today) is converted, each character to its 1252 byte.
     bool utf8 = false;
@@ -162,11 +122,11 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
         utf8 = nome == "UTF8" || nome == "65001";
     }
     if (tipoArquivo > 20)
-        avisos.zm = "ShapeType=" + std::to_string(tipoArquivo) +
-                    ": as medidas M ficaram fora do mapa (ele guarda s\xF3 X e Y).";
+        avisos.Nota("ShapeType=" + std::to_string(tipoArquivo) +
+                    ": as medidas M ficaram fora do mapa (ele guarda s\xF3 X e Y).");
     else if (tipoArquivo > 10)
-        avisos.zm = "ShapeType=" + std::to_string(tipoArquivo) +
-                    ": os valores Z e M ficaram fora do mapa (ele guarda s\xF3 X e Y).";
+        avisos.Nota("ShapeType=" + std::to_string(tipoArquivo) +
+                    ": os valores Z e M ficaram fora do mapa (ele guarda s\xF3 X e Y).");
     // Rows pair with shapes one by one: a DBF cut short would end the map early
     // with no word said.
     ExigeTodosOsRegistros(h);
@@ -189,34 +149,51 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
                                             "do do campo " +
                                                 candidatos[static_cast<std::size_t>(e.Codigo)] + "?");
     const LeitorCamposDBF leitor(h, ConfiguracaoAtual().DBFcomCP850);
-    // perdeu: a character the 1252 code page has not became '?'.
-    auto campo = [&](int i, bool& perdeu) {
+    auto campo = [&](int i) {
         if (i < 0 || i >= h.NumCampos) return std::string();
         const LeituraCampo k = leitor.Leitura(i + 1);
-        if (utf8 && k == LeituraCampo::Texto) {
-            const std::string bruto = SemBrancosFinais(GetFieldDBF(h, i + 1));
-            std::string t = DeUtf8(bruto);
-            perdeu = perdeu || std::count(t.begin(), t.end(), '?') > std::count(bruto.begin(), bruto.end(), '?');
-            return t;
-        }
+        if (utf8 && k == LeituraCampo::Texto)
+            return avisos.DoUtf8(SemBrancosFinais(GetFieldDBF(h, i + 1)), candidatos[static_cast<std::size_t>(i)]);
         std::string t = SemBrancosFinais(leitor.Texto(h.RegistroAtual, i + 1));
         if (k == LeituraCampo::Inteiro || k == LeituraCampo::Real) t = NumeroSemEnchimento(t, k == LeituraCampo::Real);
         return t;
     };
-    avisos.campoCodigo = Item(candidatos, e.Codigo);
-    avisos.campoNome = Item(candidatos, e.Nome);
+    avisos.Campos(Item(candidatos, e.Codigo), Item(candidatos, e.Nome));
 
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida, c);
     std::size_t pos = 100;
     for (std::int64_t reg = 1; reg <= h.NumRegs; ++reg) {
         readDBF(h, reg);
+        const std::size_t inicio = pos;
+        if (tam - pos < 12) falha(pos, "registro incompleto");
+        const std::int64_t conteudo = 2 * static_cast<std::int64_t>(I32Grande(b + pos + 4));
+        if (conteudo < 4 || static_cast<std::uint64_t>(conteudo) > tam - pos - 8) falha(pos, "registro incompleto");
+        const std::size_t fimRegistro = pos + 8 + static_cast<std::size_t>(conteudo);
+        const std::int32_t tipoProprio = I32(b + pos + 8);
+        const std::int32_t tipo = tipoPlano(tipoProprio);
+        pos = fimRegistro; // the next record, whatever this one holds
+        const std::string registro = "registro " + std::to_string(reg);
+        // A row deleted from the table takes its shape with it, as every other reader
+        // of a table leaves deleted rows out.
+        if (h.RegistroAtual[0] == '*') {
+            avisos.Conta("registro apagado em " + tabela + " n\xE3o gravado",
+                         "registros apagados em " + tabela + " n\xE3o gravados", registro);
+            continue;
+        }
+        if (tipo < 0) {
+            if (tipoProprio == 0)
+                avisos.Conta("registro sem geometria (ShapeType=0) n\xE3o gravado",
+                             "registros sem geometria (ShapeType=0) n\xE3o gravados", registro);
+            else
+                avisos.Conta("registro de outro ShapeType n\xE3o gravado", "registros de outro ShapeType n\xE3o gravados",
+                             registro + " (ShapeType=" + std::to_string(tipoProprio) + ")");
+            continue;
+        }
         RegistroMapa r;
-        bool codigoPerdeu = false, nomePerdeu = false;
-        const std::string textoCodigo = campo(e.Codigo, codigoPerdeu);
+        const std::string textoCodigo = campo(e.Codigo);
         if (separa) {
             const std::string& t = textoCodigo;
-            nomePerdeu = codigoPerdeu;
             const std::size_t branco = t.find(' ');
             if (branco == std::string::npos) {
                 r.Nome = t;
@@ -226,37 +203,26 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
             }
         } else {
             std::string codigo = textoCodigo;
-            if (codigo.size() > 10) codigo.erase(0, 7);
+            if (codigo.size() > 10) {
+                codigo.erase(0, 7);
+                const std::string doCampo = AvisosImportacao::DoCampo(avisos.CampoCodigo()) + " com mais de 10 caracteres";
+                const std::string resto = " os 7 primeiros (o mapa guarda at\xE9 10)";
+                avisos.Conta("c\xF3"
+                             "digo" +
+                                 doCampo + " que perdeu" + resto,
+                             "c\xF3"
+                             "digos" +
+                                 doCampo + " que perderam" + resto,
+                             "\"" + textoCodigo + "\"");
+            }
             r.Codigo = codigo;
-            r.Nome = campo(e.Nome, nomePerdeu);
+            // One field read once: a letter it lost is counted once.
+            r.Nome = e.Nome == e.Codigo ? textoCodigo : campo(e.Nome);
         }
-        const bool codigoCortado = separa ? r.Codigo.size() > MaxCodigoMapa : textoCodigo.size() > MaxCodigoMapa;
-        const bool nomeCortado = r.Nome.size() > MaxNomeMapa;
-        CortaTextos(r);
+        avisos.Corta(r);
 
-        const std::size_t inicio = pos;
-        if (tam - pos < 12) falha(pos, "registro incompleto");
-        const std::int64_t conteudo = 2 * static_cast<std::int64_t>(I32Grande(b + pos + 4));
-        if (conteudo < 4 || static_cast<std::uint64_t>(conteudo) > tam - pos - 8) falha(pos, "registro incompleto");
-        const std::size_t fimRegistro = pos + 8 + static_cast<std::size_t>(conteudo);
-        const std::int32_t tipo = tipoPlano(I32(b + pos + 8));
-        pos = fimRegistro; // the next record, whatever this one holds
-        // A row deleted from the table takes its shape with it, as every other reader
-        // of a table leaves deleted rows out.
-        if (h.RegistroAtual[0] == '*') {
-            ++avisos.apagados;
-            continue;
-        }
         const unsigned char* p = b + inicio + 12;
         const std::size_t disponivel = fimRegistro - inicio - 12;
-        if (tipo > 0) {
-            avisos.codigosCortados += codigoCortado;
-            avisos.nomesCortados += nomeCortado;
-            avisos.codigosFora1252 += codigoPerdeu;
-            avisos.nomesFora1252 += nomePerdeu;
-        } else {
-            ++(I32(b + inicio + 8) == 0 ? avisos.nulos : avisos.outros);
-        }
         if (tipo == 1) {
             if (disponivel < 16) falha(inicio, "registro incompleto");
             r.Tipo = TipoPonto;
@@ -310,10 +276,14 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
         }
     }
     // Shapes past the last row have no code or name to go with.
-    while (tam - pos >= 12) {
+    const std::string alem = (h.NumRegs == 1 ? " al\xE9m do 1 registro de " : " al\xE9m dos " + std::to_string(h.NumRegs) +
+                                                                              " registros de ") +
+                             tabela;
+    for (std::int64_t forma = h.NumRegs + 1; tam - pos >= 12; ++forma) {
         const std::int64_t conteudo = 2 * static_cast<std::int64_t>(I32Grande(b + pos + 4));
         if (conteudo < 4 || static_cast<std::uint64_t>(conteudo) > tam - pos - 8) break;
-        ++avisos.alemDaTabela;
+        avisos.Conta("forma" + alem + " n\xE3o gravada", "formas" + alem + " n\xE3o gravadas",
+                     "forma " + std::to_string(forma));
         pos += 8 + static_cast<std::size_t>(conteudo);
     }
     g.Fecha();

@@ -66,4 +66,8 @@ std::string ADireita(std::string_view s, std::ptrdiff_t largura) {
     return r.append(s);
 }
 
+std::string Contagem(long long n, std::string_view um, std::string_view varios) {
+    return std::to_string(n) + " " + std::string(n == 1 ? um : varios);
+}
+
 } // namespace dorvan

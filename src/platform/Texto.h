@@ -30,4 +30,8 @@ std::string EntreAspasDobradas(std::string_view s, char aspa = '"');
 // console and report lines); a text that long or longer stays whole.
 std::string ADireita(std::string_view s, std::ptrdiff_t largura);
 
+// A count and what it counts, in the singular for one: "1 nome cortado",
+// "3 nomes cortados".
+std::string Contagem(long long n, std::string_view um, std::string_view varios);
+
 } // namespace dorvan

@@ -84,7 +84,8 @@ struct FeicaoOgr {
     std::string Wkt;
 };
 
-// The features of a file (of one layer when camada is given) as GDAL reads them.
+// The features of a file (of one layer when camada is given) as GDAL reads them: the
+// one reader of GDAL's output the tests of the importers and layers share.
 inline std::vector<FeicaoOgr> LeComOgr(const std::string& arquivo, const std::string& camada = "") {
     std::string saida;
     const int rc = Executa("ogrinfo -ro -al -q '" + arquivo + "' " + camada + " 2>&1", &saida);
@@ -164,6 +165,11 @@ private:
             const double x = Numero();
             const double y = Numero();
             v.push_back({static_cast<float>(x), static_cast<float>(y)});
+            // Z and M, which a map has no place for.
+            for (std::size_t antes = 0; antes != i_ && i_ < s_.size() && s_[i_] != ',' && s_[i_] != ')';) {
+                antes = i_;
+                Numero();
+            }
         } while (Tem(','));
         Tem(')');
         return v;
@@ -179,6 +185,10 @@ private:
     }
     void Geometria(std::vector<ParteWkt>& p) {
         const std::string g = Palavra();
+        const std::size_t antes = i_;
+        const std::string dimensao = Palavra(); // "POINT Z (...)", "LINESTRING ZM (...)"
+        if (dimensao == "EMPTY") return;
+        if (dimensao != "Z" && dimensao != "M" && dimensao != "ZM") i_ = antes;
         if (g == "POINT") {
             p.push_back({TipoPonto, {Pontos()}});
         } else if (g == "LINESTRING") {

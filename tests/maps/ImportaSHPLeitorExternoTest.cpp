@@ -13,6 +13,7 @@
 #include "platform/Processos.h"
 #include "platform/Texto1252.h"
 #include "support/ApoioTeste.h"
+#include "ApoioImportadores.h"
 
 #include <gtest/gtest.h>
 
@@ -47,79 +48,26 @@ void CriaShape(const PastaTemporaria& pasta, const std::string& nome, const std:
         pasta / (nome + "-origem.csv") + "' -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO " + opcoes);
 }
 
-// What GDAL reads from a shapefile: per feature, its parts (rings, lines, the point)
-// as X and Y, and its attributes as the CSV driver writes them.
-struct FeicaoGdal {
-    std::uint8_t tipo = TipoPoligono;
-    std::vector<std::vector<PontoMapa>> partes;
-    std::vector<std::string> campos;
-};
-
-std::vector<std::string> CamposCSV(const std::string& linha) {
-    std::vector<std::string> r(1);
-    bool aspas = false;
-    for (std::size_t i = 0; i < linha.size(); ++i) {
-        const char c = linha[i];
-        if (c == '"' && aspas && i + 1 < linha.size() && linha[i + 1] == '"') {
-            r.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            aspas = !aspas;
-        } else if (c == ',' && !aspas) {
-            r.emplace_back();
-        } else {
-            r.back() += c;
-        }
-    }
-    return r;
-}
-
-std::vector<FeicaoGdal> LidoPeloGdal(const std::string& shp) {
-    std::vector<FeicaoGdal> r;
-    const std::string csv = Ogr("ogr2ogr -f CSV /vsistdout/ '" + shp + "' -lco GEOMETRY=AS_WKT");
-    std::size_t pos = csv.find('\n') + 1; // the column names
-    while (pos < csv.size()) {
-        const std::size_t fim = csv.find('\n', pos);
-        std::vector<std::string> c = CamposCSV(csv.substr(pos, fim - pos));
-        pos = fim == std::string::npos ? csv.size() : fim + 1;
-        FeicaoGdal f;
-        const std::string wkt = c[0];
-        f.tipo = wkt.find("POINT") != std::string::npos        ? TipoPonto
-                 : wkt.find("LINESTRING") != std::string::npos ? TipoLinha
-                                                               : TipoPoligono;
-        // Every innermost parenthesis is one part: "x y [z [m]]" tuples split by commas.
-        std::size_t abre = std::string::npos;
-        for (std::size_t i = 0; i < wkt.size(); ++i) {
-            if (wkt[i] == '(') abre = i;
-            if (wkt[i] != ')' || abre == std::string::npos) continue;
-            std::vector<PontoMapa> parte;
-            for (const std::string& tupla : CamposCSV(wkt.substr(abre + 1, i - abre - 1))) {
-                char* resto = nullptr;
-                const double x = std::strtod(tupla.c_str(), &resto);
-                const double y = std::strtod(resto, nullptr);
-                parte.push_back({static_cast<float>(x), static_cast<float>(y)});
-            }
-            f.partes.push_back(parte);
-            abre = std::string::npos;
-        }
-        f.campos.assign(c.begin() + 1, c.end());
-        r.push_back(f);
-    }
-    return r;
-}
-
-// Every part of every feature GDAL reads is one record, in the same order.
-void ComparaGeometria(const Mapa& m, const std::vector<FeicaoGdal>& g, const std::string& caso) {
+// Every simple part of every feature GDAL reads (a point, a line, each ring of a
+// polygon) is one record, in the same order, with the feature's code.
+void ComparaGeometria(const Mapa& m, const std::vector<teste::FeicaoOgr>& g, const std::string& caso) {
     std::size_t k = 0;
-    for (const FeicaoGdal& f : g)
-        for (const auto& parte : f.partes) {
-            ASSERT_LT(k, m.Registros.size()) << caso;
-            EXPECT_EQ(m.Registros[k].Tipo, f.tipo) << caso << " record " << k;
-            EXPECT_EQ(m.Registros[k].Pontos, parte) << caso << " record " << k;
-            EXPECT_EQ(m.Registros[k].Codigo, f.campos[0]) << caso << " record " << k;
-            ++k;
-        }
+    for (const teste::FeicaoOgr& f : g)
+        for (const teste::ParteWkt& parte : teste::LeitorWkt(f.Wkt).Partes())
+            for (const auto& anel : parte.Aneis) {
+                ASSERT_LT(k, m.Registros.size()) << caso;
+                EXPECT_EQ(m.Registros[k].Tipo, parte.Tipo) << caso << " record " << k;
+                EXPECT_EQ(m.Registros[k].Pontos, anel) << caso << " record " << k;
+                EXPECT_EQ(m.Registros[k].Codigo, f.Campos.at("COD")) << caso << " record " << k;
+                ++k;
+            }
     EXPECT_EQ(k, m.Registros.size()) << caso;
+}
+
+// Whether one line of the message names both, in either order (a field and its count).
+bool NaMesmaLinha(const std::string& t, const std::string& a, const std::string& b) {
+    const std::string x = "\\b" + a + "\\b", y = "\\b" + b + "\\b";
+    return std::regex_search(t, std::regex(x + "[^\\n]*" + y + "|" + y + "[^\\n]*" + x));
 }
 
 TEST(ImportaSHPLeitorExterno, PlainMultipointZAndMKindsGiveTheXAndYGdalReads) {
@@ -151,7 +99,7 @@ TEST(ImportaSHPLeitorExterno, PlainMultipointZAndMKindsGiveTheXAndYGdalReads) {
         MensagensRoteiro msg;
         UsaMensagens usa(msg);
         ASSERT_EQ(ImportaSHP(pasta / "forma.shp"), pasta / "forma.MAP") << caso.tipo << ": " << msg.Textos().size();
-        ComparaGeometria(LeMapa(pasta / "forma.MAP"), LidoPeloGdal(pasta / "forma.shp"), caso.tipo);
+        ComparaGeometria(LeMapa(pasta / "forma.MAP"), teste::LeComOgr(pasta / "forma.shp"), caso.tipo);
         if (*caso.medidas) {
             // Told once, with the file and what the map has no place for.
             ASSERT_EQ(msg.Textos().size(), 1u) << caso.tipo;
@@ -201,7 +149,7 @@ TEST(ImportaSHPLeitorExterno, RowsLeftOutOfTheMapAreCountedInAMessage) {
         MensagensRoteiro msg;
         UsaMensagens usa(msg);
         ASSERT_NE(ImportaSHP(shp), "") << caso.nome;
-        ComparaGeometria(LeMapa(pasta / (std::string(caso.nome) + ".MAP")), LidoPeloGdal(shp), caso.nome);
+        ComparaGeometria(LeMapa(pasta / (std::string(caso.nome) + ".MAP")), teste::LeComOgr(shp), caso.nome);
         ASSERT_EQ(msg.Textos().size(), 1u) << caso.nome;
         EXPECT_TRUE(std::regex_search(msg.Textos()[0], caso.aviso)) << msg.Textos()[0];
     }
@@ -218,8 +166,9 @@ TEST(ImportaSHPLeitorExterno, NumberFieldsGiveTheirValueAsCode) {
     pasta.Grava("n.dbf", teste::MontaDBF({{"INTEIRO", 'N', 10, 0}, {"REAL", 'N', 24, 15}, {"EXPO", 'N', 12, 3}},
                                          {"        35      19.000000000000000" + std::string("2.247039E+00"),
                                           "   3550308      -0.114000000000000" + std::string("-1.50000E+03")}));
-    const std::vector<FeicaoGdal> g = LidoPeloGdal(pasta / "n.shp");
+    const std::vector<teste::FeicaoOgr> g = teste::LeComOgr(pasta / "n.shp");
     ASSERT_EQ(g.size(), 2u);
+    const char* const nomes[] = {"INTEIRO", "REAL", "EXPO"};
     const int decimais[] = {0, 15, 3};
     for (int campo = 0; campo < 3; ++campo) {
         ImportaSHP(pasta / "n.shp", [&](const std::vector<std::string>&, EscolhaCampos) {
@@ -231,10 +180,10 @@ TEST(ImportaSHPLeitorExterno, NumberFieldsGiveTheirValueAsCode) {
             const std::string& codigo = m.Registros[i].Codigo;
             EXPECT_EQ(codigo.find(' '), std::string::npos) << codigo;
             const std::optional<double> nosso = LeNumeroMaquina(codigo);
-            const std::optional<double> deles = LeNumeroMaquina(g[i].campos[static_cast<std::size_t>(campo)]);
-            ASSERT_TRUE(nosso && deles) << codigo << " / " << g[i].campos[static_cast<std::size_t>(campo)];
-            EXPECT_LE(std::abs(*nosso - *deles), 0.5 * std::pow(10.0, -decimais[campo]))
-                << codigo << " / " << g[i].campos[static_cast<std::size_t>(campo)];
+            const std::string& doGdal = g[i].Campos.at(nomes[campo]);
+            const std::optional<double> deles = LeNumeroMaquina(doGdal);
+            ASSERT_TRUE(nosso && deles) << codigo << " / " << doGdal;
+            EXPECT_LE(std::abs(*nosso - *deles), 0.5 * std::pow(10.0, -decimais[campo])) << codigo << " / " << doGdal;
         }
     }
 }
@@ -248,7 +197,7 @@ TEST(ImportaSHPLeitorExterno, CodesAndNamesTheMapCutAreCountedInAMessage) {
               {{"POINT (1 2)", "260960005000001", "Alto da Conceicao de Olinda Velha"},
                {"POINT (3 4)", "2609600", "Bairro Novo"},
                {"POINT (5 6)", "260960005000002", "Jardim Atlantico e Casa Caiada"}});
-    const std::vector<FeicaoGdal> g = LidoPeloGdal(pasta / "t.shp");
+    const std::vector<teste::FeicaoOgr> g = teste::LeComOgr(pasta / "t.shp");
     ASSERT_EQ(g.size(), 3u);
     MensagensRoteiro msg;
     UsaMensagens usa(msg);
@@ -257,15 +206,15 @@ TEST(ImportaSHPLeitorExterno, CodesAndNamesTheMapCutAreCountedInAMessage) {
     ASSERT_EQ(m.Registros.size(), 3u);
     int codigos = 0, nomes = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        codigos += g[i].campos[0].size() > 10;
-        nomes += g[i].campos[1].size() > 25;
-        EXPECT_EQ(m.Registros[i].Nome, g[i].campos[1].substr(0, 25));
+        codigos += g[i].Campos.at("COD").size() > 10;
+        nomes += g[i].Campos.at("NOME").size() > 25;
+        EXPECT_EQ(m.Registros[i].Nome, g[i].Campos.at("NOME").substr(0, 25));
     }
     ASSERT_EQ(msg.Textos().size(), 1u);
     const std::string t = msg.Textos()[0];
     EXPECT_TRUE(std::regex_search(t, std::regex("t\\.shp"))) << t;
-    EXPECT_TRUE(std::regex_search(t, std::regex("COD\\b[^\\n]*\\b" + std::to_string(codigos) + "\\b"))) << t;
-    EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*\\b" + std::to_string(nomes) + "\\b"))) << t;
+    EXPECT_TRUE(NaMesmaLinha(t, "COD", std::to_string(codigos))) << t;
+    EXPECT_TRUE(NaMesmaLinha(t, "NOME", std::to_string(nomes))) << t;
 }
 
 // A table written in UTF-8, as its .CPG says: names read as GDAL reads them, in 1252;
@@ -279,7 +228,7 @@ TEST(ImportaSHPLeitorExterno, AUtf8TableGivesTheNamesGdalReads) {
                {"POINT (5 6)", "C3", "S\u00e3o Jos\u00e9"}},
               "-lco ENCODING=UTF-8");
     ASSERT_TRUE(std::filesystem::exists(pasta / "u.cpg"));
-    const std::vector<FeicaoGdal> g = LidoPeloGdal(pasta / "u.shp");
+    const std::vector<teste::FeicaoOgr> g = teste::LeComOgr(pasta / "u.shp");
     ASSERT_EQ(g.size(), 3u);
     MensagensRoteiro msg;
     UsaMensagens usa(msg);
@@ -287,14 +236,15 @@ TEST(ImportaSHPLeitorExterno, AUtf8TableGivesTheNamesGdalReads) {
     const Mapa m = LeMapa(pasta / "u.MAP");
     ASSERT_EQ(m.Registros.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(m.Registros[i].Codigo, DeUtf8(g[i].campos[0]));
-        EXPECT_EQ(m.Registros[i].Nome, DeUtf8(g[i].campos[1]).substr(0, 25));
+        EXPECT_EQ(m.Registros[i].Codigo, DeUtf8(g[i].Campos.at("COD")));
+        EXPECT_EQ(m.Registros[i].Nome, DeUtf8(g[i].Campos.at("NOME")).substr(0, 25));
     }
     EXPECT_EQ(m.Registros[2].Nome, "S\xE3o Jos\xE9");
     ASSERT_EQ(msg.Textos().size(), 1u);
     const std::string t = msg.Textos()[0];
     EXPECT_TRUE(std::regex_search(t, std::regex("u\\.shp"))) << t;
-    EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*\\b1\\b[^\\n]*1252"))) << t;
+    EXPECT_TRUE(NaMesmaLinha(t, "NOME", "1")) << t;
+    EXPECT_TRUE(std::regex_search(t, std::regex("NOME\\b[^\\n]*1252"))) << t;
 }
 
 // A shapefile's table as a point layer: a point is drawn where GDAL reads a number in
@@ -307,14 +257,14 @@ TEST(CamadaDBFLeitorExterno, PointsWithoutNumericCoordinatesAreCountedNotDrawnAt
                                          {"    10.500    20.250", "              30.000", "    40.000**********",
                                           "    50.000    60.000"}));
     std::vector<std::pair<double, double>> lidos; // what GDAL reads as two numbers
-    const std::string csv = Ogr("ogr2ogr -f CSV /vsistdout/ '" + pasta / "p.dbf" + "'");
-    std::size_t pos = csv.find('\n') + 1, linhas = 0;
-    while (pos < csv.size()) {
-        const std::size_t fim = csv.find('\n', pos);
-        const std::vector<std::string> c = CamposCSV(csv.substr(pos, fim - pos));
-        pos = fim == std::string::npos ? csv.size() : fim + 1;
-        ++linhas;
-        const std::optional<double> x = LeNumeroMaquina(c[0]), y = LeNumeroMaquina(c[1]);
+    const std::vector<teste::FeicaoOgr> g = teste::LeComOgr(pasta / "p.dbf");
+    const std::size_t linhas = g.size();
+    for (const teste::FeicaoOgr& f : g) {
+        auto numero = [&f](const char* campo) {
+            const auto it = f.Campos.find(campo);
+            return it == f.Campos.end() ? std::nullopt : LeNumeroMaquina(it->second);
+        };
+        const std::optional<double> x = numero("LONGITUDE"), y = numero("LATITUDE");
         if (x && y) lidos.push_back({*x, *y});
     }
     ASSERT_EQ(linhas, 4u);
