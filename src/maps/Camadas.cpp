@@ -128,8 +128,8 @@ std::optional<double> NumeroDaCamada(std::string_view campo) {
 }
 
 std::string AvisoSemCoordenadas(const std::string& arquivo, std::int64_t registros) {
-    return arquivo + ": " + std::to_string(registros) +
-           " registro(s) sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foram desenhados";
+    return arquivo + ": " + Contagem(registros, "registro sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foi desenhado",
+                                     "registros sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foram desenhados");
 }
 
 void DesenhaCamadaMapa(const VistaMapa& v, const CamadaDoMapa& c, const JanelaMapa* janela,

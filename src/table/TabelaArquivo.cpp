@@ -699,8 +699,10 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     if (h.Estado == 0) return false;
     if (h.NumCampos == 0) {
         // Nothing to choose from, and no column to fill: said, not left to an empty chooser.
-        MensagensAtuais().Mostra("O arquivo " + DeUtf8(arquivo) + " n\xE3o tem campos: seus " +
-                                 std::to_string(h.NumRegs) + " registros n\xE3o t\xEAm valores para a tabela.");
+        MensagensAtuais().Mostra("O arquivo " + DeUtf8(arquivo) + " n\xE3o tem campos: " +
+                                 (h.NumRegs == 1 ? "seu 1 registro n\xE3o tem"
+                                                 : "seus " + std::to_string(h.NumRegs) + " registros n\xE3o t\xEAm") +
+                                 " valores para a tabela.");
         CloseDBF(h);
         return false;
     }

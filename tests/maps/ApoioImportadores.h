@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -76,6 +77,12 @@ inline void ImportaDanificados(const PastaTemporaria& pasta, const std::string& 
 } // namespace dorvan::teste
 
 namespace dorvan::teste {
+
+// Whether a message says a count of one in the plural ("1 objetos ...", "1 nome(s)"):
+// the noun after a lone 1 must be singular.
+inline bool UmNoPlural(const std::string& t) {
+    return std::regex_search(t, std::regex("(^|[^0-9.,])1 [^ \\n;]*(s|\\(s\\))([ ;\\n]|$)"));
+}
 
 // A feature as GDAL's ogrinfo prints it: its fields (text as printed, UTF-8) and
 // its geometry in WKT (empty when it has none).

@@ -152,6 +152,7 @@ TEST(ImportaSHPLeitorExterno, RowsLeftOutOfTheMapAreCountedInAMessage) {
         ComparaGeometria(LeMapa(pasta / (std::string(caso.nome) + ".MAP")), teste::LeComOgr(shp), caso.nome);
         ASSERT_EQ(msg.Textos().size(), 1u) << caso.nome;
         EXPECT_TRUE(std::regex_search(msg.Textos()[0], caso.aviso)) << msg.Textos()[0];
+        EXPECT_FALSE(teste::UmNoPlural(msg.Textos()[0])) << msg.Textos()[0];
     }
     // GDAL counts the five shapes of the file whose table has two rows.
     EXPECT_NE(Ogr("ogrinfo -so -al '" + pasta / "curto.shp" + "'").find("Feature Count: 5"), std::string::npos);
@@ -287,6 +288,16 @@ TEST(CamadaDBFLeitorExterno, PointsWithoutNumericCoordinatesAreCountedNotDrawnAt
         ASSERT_EQ(avisos.size(), 1u) << papel;
         EXPECT_TRUE(std::regex_search(avisos[0], std::regex("p\\.dbf[^\\n]*\\b" + semNumero + "\\b"))) << avisos[0];
     }
+    // One record left out is said in the singular.
+    c.ArquivoCamada = pasta.Grava("um.dbf", teste::MontaDBF({{"LONGITUDE", 'N', 10, 3}, {"LATITUDE", 'N', 10, 3}},
+                                                            {"    10.500    20.250", "              30.000"}));
+    std::vector<std::string> avisos;
+    teste::Coleta([&](const DestinoDesenho& d) {
+        DesenhaCamadaDBF(v, c, 1, false, d, [&avisos](const std::string& s) { avisos.push_back(s); });
+    });
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_TRUE(std::regex_search(avisos[0], std::regex("um\\.dbf: 1 registro [^\\n]*LATITUDE"))) << avisos[0];
+    EXPECT_EQ(avisos[0].find("registros"), std::string::npos) << avisos[0];
 }
 
 } // namespace

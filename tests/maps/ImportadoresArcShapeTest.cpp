@@ -657,6 +657,8 @@ TEST(ImportaSHP, PartsBeyondARecordAreTruncatedWithAMessage) {
     // The second message counts the name cut to 25 characters.
     ASSERT_EQ(msg.Textos().size(), 2u);
     EXPECT_EQ(msg.Textos()[0], "Um rio de nome bem compri:1=32771 truncado");
+    EXPECT_TRUE(std::regex_search(msg.Textos()[1], std::regex("\\b1 nome\\b[^\\n]*\\bcortado\\b"))) << msg.Textos()[1];
+    EXPECT_FALSE(teste::UmNoPlural(msg.Textos()[1])) << msg.Textos()[1];
     const Mapa m = LeMapa(pasta / "s.MAP");
     ASSERT_EQ(m.Registros.size(), 1u);
     EXPECT_EQ(m.Registros[0].Pontos.size(), static_cast<std::size_t>(MaxPontosMapa));

@@ -422,6 +422,7 @@ TEST(ImportaMIF, RowsKeepTheirObjectsAndFieldsAsGdalReadsThem) {
         ASSERT_EQ(msg.Textos().size(), 1u);
         EXPECT_NE(msg.Textos()[0].find("t.mif"), std::string::npos) << msg.Textos()[0];
         EXPECT_NE(msg.Textos()[0].find("Sem geometria"), std::string::npos) << msg.Textos()[0];
+        EXPECT_FALSE(teste::UmNoPlural(msg.Textos()[0])) << msg.Textos()[0];
     }
 }
 
@@ -452,6 +453,7 @@ TEST(ImportaMIF, ObjectsOfEveryKindStayWithTheirRowsAsGdalReadsThem) {
     ASSERT_EQ(msg.Textos().size(), 1u);
     EXPECT_NE(msg.Textos()[0].find("ELLIPSE"), std::string::npos) << msg.Textos()[0];
     EXPECT_NE(msg.Textos()[0].find("linha 7 do .MID"), std::string::npos) << msg.Textos()[0];
+    EXPECT_FALSE(teste::UmNoPlural(msg.Textos()[0])) << msg.Textos()[0];
 }
 
 // Regions whose rings come back to the first vertex: a second polygon that starts

@@ -372,6 +372,12 @@ TEST_F(DBFDeOutrosProgramas, AFileWithNoFieldsIsNoTableAndTheUserIsTold) {
                              &saida),
               0);
     EXPECT_EQ(saida, "0 3\n");
+    // One record is said in the singular.
+    Grava("UM.DBF", MontaDBF({}, {""}));
+    msgs.Limpa();
+    EXPECT_FALSE(LeDBFComoTabela(t, (dados / "UM.DBF").string(), {}, false));
+    ASSERT_EQ(msgs.Textos().size(), 1u);
+    EXPECT_NE(msgs.Textos()[0].find(": seu 1 registro n\xE3o tem valores"), std::string::npos) << msgs.Textos()[0];
 }
 
 // "Incluir apenas campos numéricos" keeps every field R reads as numbers (F as well as
