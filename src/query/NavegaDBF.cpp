@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace dorvan {
 
@@ -51,6 +52,24 @@ std::string NomeSQL(const std::string& nome) {
 }
 
 bool Apagado(const dbfRecord& h) { return h.RegistroAtual[0] == '*'; }
+
+// Each field's SQL column name (index 1..NumCampos), in lower case and each once: a
+// name the file gives several fields, or that differs only in case, is numbered from
+// its second field on with a number no field's own name has, so a script of the file runs.
+std::vector<std::string> ColunasSQL(const dbfRecord& h) {
+    std::set<std::string> doArquivo, dados;
+    for (int i = 1; i <= h.NumCampos; ++i) doArquivo.insert(MinusculasAscii(h.Campo(i).Nome));
+    std::vector<std::string> r(static_cast<std::size_t>(h.NumCampos) + 1);
+    for (int i = 1; i <= h.NumCampos; ++i) {
+        std::string nome = MinusculasAscii(h.Campo(i).Nome);
+        if (!dados.insert(nome).second)
+            nome = NomeUnico(nome, nome.size() + 4, SufixoNumerico, [&](const std::string& n) {
+                return doArquivo.count(n) == 0 && dados.insert(n).second;
+            });
+        r[static_cast<std::size_t>(i)] = NomeSQL(nome);
+    }
+    return r;
+}
 
 // The text shown for a field, trimmed.
 std::string Aparado(const dbfRecord& h, const LeitorCamposDBF& leitor, int i) {
@@ -258,6 +277,7 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
     l.emplace_back();
     const std::string base = NomeSemPasta(h.Nome);
     l.push_back("create table " + NomeSQL(MinusculasAscii(base.substr(0, base.find('.')))) + "(");
+    const std::vector<std::string> colunas = ColunasSQL(h);
     for (int i = 1; i <= h.NumCampos; ++i) {
         const CampoDBF& c = h.Campo(i);
         std::string tipo;
@@ -276,7 +296,7 @@ std::vector<std::string> InformacaoDBF(const dbfRecord& h, std::uint64_t tamanho
             tipo = "char(" + N(c.Tamanho) + ")";
             break;
         }
-        l.push_back("  " + Esquerda(NomeSQL(MinusculasAscii(c.Nome)), 11) + tipo + (i < h.NumCampos ? "," : ");"));
+        l.push_back("  " + Esquerda(colunas[static_cast<std::size_t>(i)], 11) + tipo + (i < h.NumCampos ? "," : ");"));
     }
     return l;
 }
@@ -394,13 +414,14 @@ std::string GravaSQLDBF(dbfRecord& h, bool DBFcomCP850) {
     for (int i = 1; i <= h.NumCampos; ++i)
         if (entra(i, h.Campo(i).Tipo)) campos.push_back(i);
 
+    const std::vector<std::string> colunas = ColunasSQL(h);
     SaidaTexto s(nome);
     s.Linha("CREATE TABLE " + tabela + " (");
     // Columns are joined over the kept fields only, so a left-out field between or
     // after them neither glues two columns together nor loses the closing ");".
     for (std::size_t k = 0; k < campos.size(); ++k) {
         const CampoDBF& c = h.Campo(campos[k]);
-        std::string l = "  " + NomeSQL(MinusculasAscii(c.Nome));
+        std::string l = "  " + colunas[static_cast<std::size_t>(campos[k])];
         if (const char* tipo = TipoSQLBinario(leitor.Leitura(campos[k]))) {
             s.Linha(l + " " + tipo + (k + 1 < campos.size() ? "," : ");"));
             continue;

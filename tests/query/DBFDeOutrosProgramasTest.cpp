@@ -572,6 +572,27 @@ TEST_F(DBFDeOutrosProgramas, AnAppendIntoACopyOfAStructureWithRepeatedNamesKeeps
     EXPECT_EQ(pares(copia), esperado);
 }
 
+// A name the file gives several fields (or that differs only in case) gets a number in
+// the SQL script, so sqlite3 runs it and each column holds its own field's values.
+TEST_F(DBFDeOutrosProgramas, TheSqlScriptOfAFileWithRepeatedNamesRunsWithEachFieldsValues) {
+    Grava("REPETE.DBF", MontaDBF({{"ID", 'N', 3}, {"VALOR", 'N', 1}, {"VALOR", 'N', 1}, {"VALOR_2", 'N', 1},
+                                  {"NOME", 'C', 4}, {"nome", 'C', 4}},
+                                 {"  1102Ana Bia ", "  2013Caio    "}));
+    dbfRecord h;
+    OpenDBF(h, (dados / "REPETE.DBF").string(), true);
+    ASSERT_EQ(h.Estado, 1);
+    const std::string script = GravaSQLDBF(h, false);
+    CloseDBF(h);
+    std::string lido;
+    ASSERT_EQ(teste::Executa("sqlite3 -header -separator '|' :memory: '.read " + script + "' 'select * from repete' 2>&1",
+                             &lido),
+              0)
+        << lido;
+    EXPECT_EQ(lido, "id|valor|valor_3|valor_2|nome|nome_2\n"
+                    "1|1|0|2|Ana|Bia\n"
+                    "2|0|1|3|Caio|\n");
+}
+
 TEST_F(DBFDeOutrosProgramas, AnAppendIntoSuchAFileWritesItsBinaryFieldsAsTheyHoldValues) {
     OpcoesDBF o;
     o.versao = 0x30;
