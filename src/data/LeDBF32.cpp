@@ -359,18 +359,28 @@ void readDBF(dbfRecord& h, std::int64_t n) {
     h.NumRegAtual = n;
 }
 
-int FieldDBF(const dbfRecord& h, std::string_view nome) {
+namespace {
+bool MesmoNome(std::string_view a, std::string_view b) {
     auto dobra = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t j = 0; j < a.size(); ++j)
+        if (dobra(a[j]) != dobra(b[j])) return false;
+    return true;
+}
+} // namespace
+
+int FieldDBF(const dbfRecord& h, std::string_view nome) {
     int achado = 0;
-    for (int i = 1; i <= h.NumCampos; ++i) {
-        const std::string& n = h.Campo(i).Nome;
-        if (n.size() != nome.size()) continue;
-        bool igual = true;
-        for (std::size_t j = 0; j < n.size() && igual; ++j)
-            igual = dobra(n[j]) == dobra(nome[j]);
-        if (igual) achado = i;
-    }
+    for (int i = 1; i <= h.NumCampos; ++i)
+        if (MesmoNome(h.Campo(i).Nome, nome)) achado = i;
     return achado;
+}
+
+std::vector<int> CamposDoNome(const dbfRecord& h, std::string_view nome) {
+    std::vector<int> r;
+    for (int i = 1; i <= h.NumCampos; ++i)
+        if (MesmoNome(h.Campo(i).Nome, nome)) r.push_back(i);
+    return r;
 }
 
 std::string GetFieldDBF(const dbfRecord& h, int i) { return std::string(VistaCampoDBF(h, i)); }

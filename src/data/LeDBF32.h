@@ -159,6 +159,9 @@ void readDBF(dbfRecord& h, std::int64_t n);
 // The 1-based number of the field of that name (ASCII case ignored; the last of
 // several wins), or 0.
 int FieldDBF(const dbfRecord& h, std::string_view nome);
+// Every field of that name (ASCII case ignored), by number in file order: more than
+// one where a writer cut long names to the same 10 characters.
+std::vector<int> CamposDoNome(const dbfRecord& h, std::string_view nome);
 
 // The raw bytes of field i of the current record, exactly the field width long.
 std::string GetFieldDBF(const dbfRecord& h, int i);

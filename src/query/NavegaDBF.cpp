@@ -682,16 +682,11 @@ std::int64_t AcrescentaDeDBF(dbfRecord& h, const std::string& outro, bool DBFcom
     // k-th field takes the other file's k-th of that name, so a copy of a structure
     // gets each field's own values; past the other's last, the last as above.
     for (int i = 1; i <= h.NumCampos; ++i) {
-        const std::string nome = MaiusculasAscii(h.Campo(i).Nome);
-        int k = 0, repetidos = 0;
-        for (int j = 1; j <= h.NumCampos; ++j)
-            if (MaiusculasAscii(h.Campo(j).Nome) == nome) {
-                ++repetidos;
-                if (j < i) ++k;
-            }
-        if (repetidos < 2) continue;
-        for (int j = 1; j <= o.NumCampos; ++j)
-            if (MaiusculasAscii(o.Campo(j).Nome) == nome && k-- == 0) par[static_cast<std::size_t>(i)] = j;
+        const std::vector<int> meus = CamposDoNome(h, h.Campo(i).Nome);
+        if (meus.size() < 2) continue;
+        const auto k = static_cast<std::size_t>(std::find(meus.begin(), meus.end(), i) - meus.begin());
+        const std::vector<int> deles = CamposDoNome(o, h.Campo(i).Nome);
+        if (k < deles.size()) par[static_cast<std::size_t>(i)] = deles[k];
     }
     // The other file's values as it holds them, its text put into this file's code page;
     // a field written as text between files of one code page goes across byte for byte.

@@ -39,14 +39,6 @@ bool Liga(TDimensao& d, const dbfRecord& h, Vista& v, ResultadoArquivo& r) {
     return true;
 }
 
-// The numbers of every field of that name (ASCII case ignored), in file order.
-std::vector<int> CamposDoNome(const dbfRecord& h, const std::string& nome) {
-    std::vector<int> r;
-    for (int i = 1; i <= h.NumCampos; ++i)
-        if (MaiusculasAscii(h.Campo(i).Nome) == MaiusculasAscii(nome)) r.push_back(i);
-    return r;
-}
-
 // Names the DEF uses that the file gives to several fields (writers that cut long
 // names to 10 characters make such files): the run takes the last, and says so,
 // once per file.
