@@ -579,8 +579,9 @@ TEST(ImportaSHP, PolygonWithHoleGivesTwoRecordsAndLongCodesLoseSevenCharacters) 
 
 TEST(ImportaSHP, SameFieldForCodeAndNameSplitsAtTheFirstBlank) {
     PastaTemporaria pasta;
-    pasta.Grava("s.shp", Shape(1, {{1, {{{1, 1}}}}, {1, {{{2, 2}}}}}));
-    GravaDbf(pasta / "s.dbf", {{"ROTULO", 'C', 20}}, {{"1234567 NORTE"}, {"SEMBRANCO"}});
+    pasta.Grava("s.shp", Shape(1, {{1, {{{1, 1}}}}, {1, {{{2, 2}}}}, {1, {{{3, 3}}}}}));
+    // A code of ten characters keeps them all: only its blank, no character, is past the width.
+    GravaDbf(pasta / "s.dbf", {{"ROTULO", 'C', 20}}, {{"1234567 NORTE"}, {"SEMBRANCO"}, {"1234567890 SUL"}});
     MensagensRoteiro msg;
     UsaMensagens usa(msg);
     msg.Responde("S");
@@ -591,7 +592,9 @@ TEST(ImportaSHP, SameFieldForCodeAndNameSplitsAtTheFirstBlank) {
                                         "digo de conte\xFA"
                                         "do do campo ROTULO?");
     const Mapa m = LeMapa(pasta / "s.MAP");
-    ASSERT_EQ(m.Registros.size(), 2u);
+    ASSERT_EQ(m.Registros.size(), 3u);
+    EXPECT_EQ(m.Registros[2].Codigo, "1234567890");
+    EXPECT_EQ(m.Registros[2].Nome, "SUL");
     EXPECT_EQ(m.Registros[0].Codigo, "1234567 ");
     EXPECT_EQ(m.Registros[0].Nome, "NORTE");
     EXPECT_EQ(m.Registros[1].Codigo, "");
@@ -614,6 +617,12 @@ TEST(ImportaSHP, DosNamesAreConvertedAndOtherShapeTypesRefused) {
     EXPECT_NE(msg.Textos()[0].find("ShapeType=31: n\xE3o suportado pelo Dorvan"), std::string::npos);
     EXPECT_NE(msg.Textos()[0].find("z.shp"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pasta / "z.MAP"));
+    // A name with an accent is given in the code page of the messages, not as UTF-8 bytes.
+    msg.Limpa();
+    pasta.Grava("S\xC3\xA3o.shp", Shape(31, {}));
+    EXPECT_EQ(ImportaSHP(pasta / "S\xC3\xA3o.shp"), "");
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_EQ(msg.Textos()[0].rfind("S\xE3o.shp", 0), 0u) << msg.Textos()[0];
 
     pasta.Grava("semdbf.shp", Shape(1, {}));
     EXPECT_THROW(ImportaSHP(pasta / "semdbf.shp"), ErroES);
