@@ -65,6 +65,27 @@ std::string NumeroSemEnchimento(std::string s, bool decimais) {
     return s;
 }
 
+// Whether a record of a Z or M kind holds an M value with data: the M section is
+// optional in the Z kinds, and a value below -1e38 stands for none.
+bool TemMedida(const unsigned char* p, std::size_t disponivel, std::int32_t tipo) {
+    const bool z = tipo > 10 && tipo < 20;
+    std::size_t inicio = 0, n = 1; // n M values from byte inicio of the record
+    if (tipo % 10 == 1) {
+        inicio = z ? 24 : 16;
+    } else {
+        const bool multiponto = tipo % 10 == 8;
+        if (disponivel < (multiponto ? 36u : 40u)) return false;
+        const std::int32_t partes = multiponto ? 0 : I32(p + 32);
+        const std::int32_t pontos = I32(p + (multiponto ? 32 : 36));
+        if (partes < 0 || pontos < 0) return false;
+        n = static_cast<std::size_t>(pontos);
+        inicio = (multiponto ? 36 : 40 + 4 * static_cast<std::size_t>(partes)) + 16 * n + (z ? 16 + 8 * n : 0) + 16;
+    }
+    for (std::size_t k = 0; k < n && inicio + 8 * (k + 1) <= disponivel; ++k)
+        if (F64(p + inicio + 8 * k) >= -1e38) return true;
+    return false;
+}
+
 // Closes the attribute file on every way out.
 struct FechaDBF {
     dbfRecord& h;
@@ -121,12 +142,6 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         utf8 = nome == "UTF8" || nome == "65001";
     }
-    if (tipoArquivo > 20)
-        avisos.Nota("ShapeType=" + std::to_string(tipoArquivo) +
-                    ": as medidas M ficaram fora do mapa (ele guarda s\xF3 X e Y).");
-    else if (tipoArquivo > 10)
-        avisos.Nota("ShapeType=" + std::to_string(tipoArquivo) +
-                    ": os valores Z e M ficaram fora do mapa (ele guarda s\xF3 X e Y).");
     // Rows pair with shapes one by one: a DBF cut short would end the map early
     // with no word said.
     ExigeTodosOsRegistros(h);
@@ -163,6 +178,7 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida, c);
     std::size_t pos = 100;
+    bool medidas = false; // an M value with data, which the map has no place for
     for (std::int64_t reg = 1; reg <= h.NumRegs; ++reg) {
         readDBF(h, reg);
         const std::size_t inicio = pos;
@@ -223,6 +239,7 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
 
         const unsigned char* p = b + inicio + 12;
         const std::size_t disponivel = fimRegistro - inicio - 12;
+        medidas = medidas || (tipoProprio > 10 && TemMedida(p, disponivel, tipoProprio));
         if (tipo == 1) {
             if (disponivel < 16) falha(inicio, "registro incompleto");
             r.Tipo = TipoPonto;
@@ -286,6 +303,12 @@ std::string ImportaSHP(const std::string& arquivo, const EscolheNomeFn& escolhe)
                      "forma " + std::to_string(forma));
         pos += 8 + static_cast<std::size_t>(conteudo);
     }
+    // The Z values of a Z kind are the file's own; M values are told only where they hold data.
+    const std::string ficaram = " ficaram fora do mapa (ele guarda s\xF3 X e Y).";
+    if (tipoArquivo > 20 && medidas)
+        avisos.Nota("ShapeType=" + std::to_string(tipoArquivo) + ": as medidas M" + ficaram);
+    else if (tipoArquivo > 10 && tipoArquivo < 20)
+        avisos.Nota("ShapeType=" + std::to_string(tipoArquivo) + ": os valores Z" + (medidas ? " e M" : "") + ficaram);
     g.Fecha();
     avisos.Mostra();
     return saida;

@@ -75,7 +75,7 @@ TEST(ImportaSHPLeitorExterno, PlainMultipointZAndMKindsGiveTheXAndYGdalReads) {
     struct Caso {
         const char* tipo;
         std::vector<std::string> wkt;
-        const char* medidas; // what a message must name as left out, "" none
+        const char* medidas; // what a message must name as left out (and only that), "" none
     };
     const std::vector<Caso> casos = {
         {"POINT", {"POINT (1.5 2.25)", "POINT (-3 4.125)"}, ""},
@@ -88,7 +88,7 @@ TEST(ImportaSHPLeitorExterno, PlainMultipointZAndMKindsGiveTheXAndYGdalReads) {
         {"POINTM", {"POINT M (1.5 2.25 9)"}, "M"},
         {"LINESTRINGM", {"LINESTRING M (0 0 1,3.125 4 2,7 -1 3)"}, "M"},
         {"POLYGONM", {"POLYGON M ((0 0 1,0 4 1,4 4 1,4 0 1,0 0 1))"}, "M"},
-        {"LINESTRINGZM", {"LINESTRING ZM (0 0 1 5,3.125 4 2 6)", "LINESTRING ZM (8 8 0 0,9 9 0 0)"}, "Z"},
+        {"LINESTRINGZM", {"LINESTRING ZM (0 0 1 5,3.125 4 2 6)", "LINESTRING ZM (8 8 0 0,9 9 0 0)"}, "ZM"},
     };
     for (const Caso& caso : casos) {
         PastaTemporaria pasta;
@@ -104,8 +104,11 @@ TEST(ImportaSHPLeitorExterno, PlainMultipointZAndMKindsGiveTheXAndYGdalReads) {
             // Told once, with the file and what the map has no place for.
             ASSERT_EQ(msg.Textos().size(), 1u) << caso.tipo;
             EXPECT_NE(msg.Textos()[0].find("forma.shp"), std::string::npos) << msg.Textos()[0];
-            EXPECT_NE(msg.Textos()[0].find(std::string(" ") + caso.medidas + " "), std::string::npos)
-                << msg.Textos()[0];
+            // GDAL writes M values only for the kinds that have them: no M is said lost where there is none.
+            for (const char* valor : {"Z", "M"})
+                EXPECT_EQ(msg.Textos()[0].find(std::string(" ") + valor + " ") != std::string::npos,
+                          std::string(caso.medidas).find(valor) != std::string::npos)
+                    << valor << ": " << msg.Textos()[0];
         } else {
             EXPECT_TRUE(msg.Textos().empty()) << caso.tipo;
         }

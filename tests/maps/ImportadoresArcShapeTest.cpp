@@ -577,6 +577,30 @@ TEST(ImportaSHP, PolygonWithHoleGivesTwoRecordsAndLongCodesLoseSevenCharacters) 
     EXPECT_EQ(m.Registros[3].RotuloX, 1);
 }
 
+// A measured point keeps X and Y; its M value is told as left out only when it is one
+// (below -1e38 a shapefile stores "no data").
+TEST(ImportaSHP, MeasuresAreToldOnlyWhenTheyHoldData) {
+    for (const double m : {-1e39, 5.0}) {
+        PastaTemporaria pasta;
+        const std::string conteudo = LE32(21) + F64(1.5) + F64(2.5) + F64(m);
+        pasta.Grava("m.shp", Shape(21, {}) + BE32(1) + BE32(static_cast<int>(conteudo.size() / 2)) + conteudo);
+        GravaDbf(pasta / "m.dbf", {{"COD", 'C', 5}, {"NOME", 'C', 5}}, {{"A", "Um"}});
+        MensagensRoteiro msg;
+        UsaMensagens usa(msg);
+        ASSERT_EQ(ImportaSHP(pasta / "m.shp"), pasta / "m.MAP");
+        const Mapa mapa = LeMapa(pasta / "m.MAP");
+        ASSERT_EQ(mapa.Registros.size(), 1u);
+        EXPECT_EQ(mapa.Registros[0].Pontos, (std::vector<PontoMapa>{{1.5f, 2.5f}}));
+        if (m < -1e38) {
+            EXPECT_TRUE(msg.Textos().empty()) << msg.Textos()[0];
+        } else {
+            ASSERT_EQ(msg.Textos().size(), 1u);
+            EXPECT_NE(msg.Textos()[0].find("m.shp"), std::string::npos) << msg.Textos()[0];
+            EXPECT_NE(msg.Textos()[0].find(" M "), std::string::npos) << msg.Textos()[0];
+        }
+    }
+}
+
 TEST(ImportaSHP, SameFieldForCodeAndNameSplitsAtTheFirstBlank) {
     PastaTemporaria pasta;
     pasta.Grava("s.shp", Shape(1, {{1, {{{1, 1}}}}, {1, {{{2, 2}}}}, {1, {{{3, 3}}}}}));
