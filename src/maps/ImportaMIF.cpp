@@ -4,6 +4,7 @@
 
 #include "data/UConvert.h"
 #include "platform/Erros.h"
+#include "platform/Texto.h"
 #include "platform/Texto1252.h"
 #include "table/Utilidades.h"
 
@@ -16,19 +17,13 @@ using namespace importa;
 
 namespace {
 
-std::string Maiusculas(std::string s) {
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
-}
-
 // The object keyword a line starts with (upper-cased; writers differ in case), or "".
 std::string PalavraObjeto(const std::string& linha) {
     static const char* const objetos[] = {"NONE", "POINT", "LINE",      "PLINE",   "REGION",     "TEXT",
                                           "ARC",  "RECT",  "ROUNDRECT", "ELLIPSE", "MULTIPOINT", "COLLECTION"};
     const std::vector<std::string> w = Palavras(linha);
     if (w.empty()) return {};
-    const std::string p = Maiusculas(w[0]);
+    const std::string p = MaiusculasAscii(w[0]);
     for (const char* o : objetos)
         if (p == o) return p;
     return {};
@@ -72,7 +67,7 @@ std::vector<std::string> CamposMID(const std::string& linha, char separador) {
 // The text of the file's character set in the 1252 code page the .MAP holds.
 class Codificacao {
 public:
-    void Define(const std::string& charset) { charset_ = Maiusculas(charset); }
+    void Define(const std::string& charset) { charset_ = MaiusculasAscii(charset); }
     std::string Converte(const std::string& s, AvisosImportacao& avisos) const {
         bool ascii = true;
         for (char c : s)
@@ -158,7 +153,7 @@ public:
                     mif_.Devolve();
                     break;
                 }
-                const std::size_t c = Maiusculas(l).find("CENTER");
+                const std::size_t c = MaiusculasAscii(l).find("CENTER");
                 if (c != std::string::npos) {
                     const std::vector<std::string> cw = Palavras(l.substr(c + 6));
                     r.RotuloX = Coordenada(Item(cw, 0));
@@ -183,7 +178,7 @@ public:
             Guarda(r, 2, saida);
         } else if (palavra == "PLINE") {
             // "Pline Multiple k": k sections, each a line of its own; one record each.
-            const bool multipla = Maiusculas(Item(w, 1)) == "MULTIPLE";
+            const bool multipla = MaiusculasAscii(Item(w, 1)) == "MULTIPLE";
             const long long secoes = multipla ? Inteiro(Item(w, 2), mif_) : 1;
             for (long long s = 0; s < secoes; ++s) {
                 long long n;
@@ -279,7 +274,7 @@ std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe)
     std::vector<std::string> candidatos;
     std::string linha;
     while (mif.Le(linha)) {
-        if (Maiusculas(linha.substr(0, 4)) == "DATA") break;
+        if (MaiusculasAscii(linha.substr(0, 4)) == "DATA") break;
         const std::size_t d = linha.find("Delimiter");
         if (d != std::string::npos && d + 11 < linha.size()) separador = linha[d + 11];
         if (colunas) {
@@ -287,7 +282,7 @@ std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe)
             candidatos.push_back(def.substr(0, def.find(' ')));
         } else if (linha.find("Columns") != std::string::npos) {
             colunas = true;
-        } else if (Maiusculas(linha).rfind("CHARSET", 0) == 0) {
+        } else if (MaiusculasAscii(linha).rfind("CHARSET", 0) == 0) {
             const std::size_t a = linha.find('"');
             const std::size_t b = a == std::string::npos ? a : linha.find('"', a + 1);
             if (b != std::string::npos) codificacao.Define(linha.substr(a + 1, b - a - 1));
@@ -307,7 +302,8 @@ std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe)
         const std::vector<std::string> campos = CamposMID(linhaMid, separador);
         RegistroMapa r;
         r.Nome = codificacao.Converte(Item(campos, e.Nome), avisos);
-        r.Codigo = codificacao.Converte(Item(campos, e.Codigo), avisos);
+        // One field read once: a letter it lost is counted once.
+        r.Codigo = e.Codigo == e.Nome ? r.Nome : codificacao.Converte(Item(campos, e.Codigo), avisos);
         if (temObjeto) temObjeto = objetos.Proximo(linha);
         if (!temObjeto) {
             avisos.Conta("linha do .MID sem objeto no .MIF", "linhas do .MID sem objeto no .MIF",

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace dorvan {
@@ -475,6 +476,24 @@ TEST(ImportaMIF, RingsThroughTheFirstVertexAreDrawnAsGdalReadsThem) {
         SCOPED_TRACE(m.Registros[i].Nome);
         EXPECT_EQ(teste::AneisDesenhados(m.Registros[i]), teste::AneisDoWkt(ogr[i].Wkt));
     }
+}
+
+// One column chosen for both code and name: a letter the 1252 code page has not is
+// one text changed, counted once, not once for the code and again for the name.
+TEST(ImportaMIF, ALetterLostFromAColumnReadAsCodeAndNameIsCountedOnce) {
+    PastaTemporaria pasta;
+    pasta.Grava("u.mif", "Version 300\nCharset \"UTF-8\"\nColumns 1\n  Nome Char(20)\nData\n\nPoint 1 2\nPoint 3 4\n");
+    pasta.Grava("u.mid", "\"\xC5\x81\xC3\xB3" "d\xC5\xBA\"\n\"S\xC3\xA3o\"\n");
+    MensagensRoteiro msg;
+    UsaMensagens usa(msg);
+    ImportaMIF(pasta / "u.mif", [](const std::vector<std::string>&, EscolhaCampos) { return EscolhaCampos{0, 0}; });
+    const Mapa m = LeMapa(pasta / "u.MAP");
+    ASSERT_EQ(m.Registros.size(), 2u);
+    EXPECT_EQ(m.Registros[0].Nome, "?\xF3" "d?");
+    EXPECT_EQ(m.Registros[0].Codigo, "?\xF3" "d?");
+    EXPECT_EQ(m.Registros[1].Nome, "S\xE3o");
+    ASSERT_EQ(msg.Textos().size(), 1u);
+    EXPECT_TRUE(std::regex_search(msg.Textos()[0], std::regex("u\\.mif:\\n1 texto\\b"))) << msg.Textos()[0];
 }
 
 TEST(ImportaTextos, DamagedFilesEndWithAnErrorOrAMap) {
