@@ -9,6 +9,7 @@
 #include "maps/MapaTabela.h"
 #include "platform/Numeros.h"
 #include "platform/Texto.h"
+#include "platform/Texto1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,7 +129,7 @@ std::optional<double> NumeroDaCamada(std::string_view campo) {
 }
 
 std::string AvisoSemCoordenadas(const std::string& arquivo, std::int64_t registros) {
-    return arquivo + ": " + Contagem(registros, "registro sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foi desenhado",
+    return DeUtf8(arquivo) + ": " + Contagem(registros, "registro sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foi desenhado",
                                      "registros sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foram desenhados");
 }
 
@@ -169,7 +170,7 @@ void DesenhaCamadaDBF(const VistaMapa& v, const CamadaDoMapa& c, std::int32_t k,
         if (n == "NOME") nome = i;
     }
     if (lat == 0 || lon == 0) {
-        if (aviso) aviso(c.ArquivoCamada + SemLatLon);
+        if (aviso) aviso(DeUtf8(c.ArquivoCamada) + SemLatLon);
         return;
     }
     const LeitorCamposDBF leitor(d.h, dbfComCP850);
@@ -320,7 +321,7 @@ void DesenhaSetas(const VistaMapa& v, const ConfiguracaoSetas& o, std::int32_t i
             if (n == nomes[j]) campo[j] = i;
     }
     if (!campo[0] || !campo[1] || !campo[2] || !campo[3]) {
-        if (aviso) aviso(o.ArquivoFluxo + SemCamposFluxo);
+        if (aviso) aviso(DeUtf8(o.ArquivoFluxo) + SemCamposFluxo);
         return;
     }
     struct Local {

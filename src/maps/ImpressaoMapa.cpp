@@ -7,6 +7,7 @@
 #include "maps/MapaTabela.h"
 #include "platform/Numeros.h"
 #include "platform/Texto.h"
+#include "platform/Texto1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,7 +81,7 @@ void ImprimeCamadaDBF(const VistaMapa& v, std::int32_t deslocaX, const CamadaDoM
         if (n == "RAIO") raio = i;
     }
     if (lat == 0 || lon == 0) {
-        if (aviso) aviso(c.ArquivoCamada + SemLatLon);
+        if (aviso) aviso(DeUtf8(c.ArquivoCamada) + SemLatLon);
         return;
     }
     PrimitivaMapa f;

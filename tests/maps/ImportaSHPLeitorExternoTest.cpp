@@ -291,15 +291,17 @@ TEST(CamadaDBFLeitorExterno, PointsWithoutNumericCoordinatesAreCountedNotDrawnAt
         ASSERT_EQ(avisos.size(), 1u) << papel;
         EXPECT_TRUE(std::regex_search(avisos[0], std::regex("p\\.dbf[^\\n]*\\b" + semNumero + "\\b"))) << avisos[0];
     }
-    // One record left out is said in the singular.
-    c.ArquivoCamada = pasta.Grava("um.dbf", teste::MontaDBF({{"LONGITUDE", 'N', 10, 3}, {"LATITUDE", 'N', 10, 3}},
-                                                            {"    10.500    20.250", "              30.000"}));
+    // One record left out is said in the singular; a folder with accents is named in the messages' code page.
+    std::filesystem::create_directory(pasta / "S\xC3\xA3o Paulo");
+    c.ArquivoCamada = pasta.Grava("S\xC3\xA3o Paulo/um.dbf",
+                                  teste::MontaDBF({{"LONGITUDE", 'N', 10, 3}, {"LATITUDE", 'N', 10, 3}},
+                                                  {"    10.500    20.250", "              30.000"}));
     std::vector<std::string> avisos;
     teste::Coleta([&](const DestinoDesenho& d) {
         DesenhaCamadaDBF(v, c, 1, false, d, [&avisos](const std::string& s) { avisos.push_back(s); });
     });
     ASSERT_EQ(avisos.size(), 1u);
-    EXPECT_TRUE(std::regex_search(avisos[0], std::regex("um\\.dbf: 1 registro [^\\n]*LATITUDE"))) << avisos[0];
+    EXPECT_TRUE(std::regex_search(avisos[0], std::regex("S\xE3o Paulo/um\\.dbf: 1 registro [^\\n]*LATITUDE"))) << avisos[0];
     EXPECT_EQ(avisos[0].find("registros"), std::string::npos) << avisos[0];
 }
 
