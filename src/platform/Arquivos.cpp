@@ -1,6 +1,7 @@
 #include "platform/Arquivos.h"
 
 #include "platform/Erros.h"
+#include "platform/Mensagens.h"
 #include "platform/Texto.h"
 
 #include <algorithm>
@@ -456,6 +457,24 @@ std::size_t LeNaPosicao(int fd, char* destino, std::size_t n, std::uint64_t pos,
         lidos += static_cast<std::size_t>(r);
     }
     return lidos;
+}
+
+std::string AvisoTextoDeFora(const std::string& nome, const TextoDeFora& t) {
+    if (t.trocados == 0) return {};
+    char codigo[16];
+    std::snprintf(codigo, sizeof codigo, "U+%04X", static_cast<unsigned>(t.primeiro));
+    const std::string onde = std::string(codigo) + ", na linha " + std::to_string(t.linhaPrimeiro);
+    const std::string inicio = "O arquivo " + DeUtf8(nome) + " est\xE1 em UTF-8: ";
+    if (t.trocados == 1)
+        return inicio + "1 caractere que o c\xF3" "digo 1252 n\xE3o tem foi trocado por '?' (" + onde + ").";
+    return inicio + std::to_string(t.trocados) + " caracteres que o c\xF3" "digo 1252 n\xE3o tem foram trocados por '?' (o primeiro, " +
+           onde + ").";
+}
+
+std::string LeTextoDeFora(const std::string& nome) {
+    TextoDeFora t = TextoDeOutroPrograma(LeArquivoInteiro(nome));
+    if (const std::string aviso = AvisoTextoDeFora(nome, t); !aviso.empty()) MensagensAtuais().Mostra(aviso);
+    return std::move(t.texto);
 }
 
 std::string LeArquivoInteiro(const std::string& nome) {

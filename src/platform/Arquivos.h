@@ -2,6 +2,7 @@
 // File names as the data, DEF and CNV files carry them: written on a system that
 // ignores the case of letters and separates folders with '\'.
 #include "platform/Texto.h"
+#include "platform/Texto1252.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +115,12 @@ std::size_t LeNaPosicao(int fd, char* destino, std::size_t n, std::uint64_t pos,
 
 // Reads a whole file as bytes; throws ErroES.
 std::string LeArquivoInteiro(const std::string& nome);
+// Reads a text file the user brings from another program (text table, DEF, CNV,
+// query) as TextoDeOutroPrograma: 1252 text. When characters the code page lacks
+// became '?', MensagensAtuais() tells so once for the file. Throws ErroES.
+std::string LeTextoDeFora(const std::string& nome);
+// That notice (1252), empty when nothing was lost.
+std::string AvisoTextoDeFora(const std::string& nome, const TextoDeFora& t);
 // Writes a whole file safely (GravacaoSegura); throws ErroES.
 void GravaArquivoInteiro(const std::string& nome, std::string_view bytes);
 

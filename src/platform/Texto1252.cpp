@@ -1,6 +1,7 @@
 #include "platform/Texto1252.h"
 
 #include <QList>
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -100,6 +101,61 @@ std::string DeUtf8(std::string_view utf8) {
         i += n;
     }
     return s;
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at bytes[i] and its code point; 0 when it is not one.
+std::size_t SequenciaUtf8(std::string_view bytes, std::size_t i, char32_t& cp) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > bytes.size()) return 0;
+    cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto d = static_cast<unsigned char>(bytes[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    static constexpr char32_t kMinimo[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimo[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+} // namespace
+
+bool Utf8Valido(std::string_view bytes) {
+    char32_t cp;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = SequenciaUtf8(bytes, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+TextoDeFora TextoDeOutroPrograma(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    TextoDeFora r;
+    const bool alto = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!alto || !Utf8Valido(bytes)) {
+        r.texto.assign(bytes);
+        return r;
+    }
+    r.deUtf8 = true;
+    r.texto.reserve(bytes.size());
+    std::size_t linha = 1;
+    char32_t cp = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        i += SequenciaUtf8(bytes, i, cp);
+        if (cp == '\n') ++linha;
+        const char b = ByteDe1252(cp);
+        if (b == '?' && cp != '?' && r.trocados++ == 0) {
+            r.primeiro = cp;
+            r.linhaPrimeiro = linha;
+        }
+        r.texto.push_back(b);
+    }
+    return r;
 }
 
 } // namespace dorvan

@@ -68,7 +68,7 @@ void GravaConsultaSQL(const std::string& arquivo, const ConsultaSalva& c) {
 }
 
 ConsultaSalva LeConsultaSQL(const std::string& arquivo) {
-    std::vector<std::string> linhas = SeparaLinhas(LeArquivoInteiro(arquivo));
+    std::vector<std::string> linhas = SeparaLinhas(LeTextoDeFora(arquivo));
     ConsultaSalva c;
     std::string* campos[] = {&c.titulo, &c.alias, &c.parametro};
     std::size_t cabecalho = 0;

@@ -269,7 +269,7 @@ std::int32_t IncluiTextoTabela(TabelaResultados& t, const TIndice& chaves, std::
 
 std::int32_t IncluiArquivoTabela(TabelaResultados& t, const TIndice& chaves, const std::string& arquivo,
                                  char marcaDecimalTab) {
-    return IncluiTextoTabela(t, chaves, LeArquivoInteiro(arquivo), arquivo, marcaDecimalTab);
+    return IncluiTextoTabela(t, chaves, LeTextoDeFora(arquivo), arquivo, marcaDecimalTab);
 }
 
 void JuntaTabelas(TabelaResultados& t, const TabelaResultados& aberta, const std::string& texto,
@@ -353,7 +353,7 @@ void JuntaTabelas(TabelaResultados& t, const TabelaResultados& aberta, const std
 
 std::optional<std::string> LeTextoParaIncluir(const std::string& arquivo) {
     try {
-        return LeArquivoInteiro(arquivo);
+        return LeTextoDeFora(arquivo);
     } catch (const ErroES&) {
         MensagensAtuais().Mostra("Arquivo " + DeUtf8(arquivo) + " n\xE3o encontrado ");
         return std::nullopt;

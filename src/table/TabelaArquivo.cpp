@@ -378,7 +378,7 @@ LeituraTabela LeTabela(TabelaResultados& t, const std::string& arquivo, char mar
     t.ArquivoAtual = arquivo;
     std::string texto;
     try {
-        texto = LeArquivoInteiro(arquivo);
+        texto = LeTextoDeFora(arquivo);
     } catch (const ErroES&) {
         MensagensAtuais().Mostra("Arquivo " + DeUtf8(arquivo) + " n\xE3o encontrado ");
         return {};

@@ -142,7 +142,7 @@ void LeCodigos(TDimensao& d, MontaIndice& chaves, std::string_view s, std::int32
 
 // The header and the lines of a CNV file; a fault ends the load through Falha.
 TextoCNV LeTextoCNVOuFalha(const std::string& tabela) {
-    const std::string conteudo = LeArquivoInteiro(tabela);
+    const std::string conteudo = LeTextoDeFora(tabela);
     const std::vector<std::string_view> linhas = CortaLinhas(conteudo);
 
     std::size_t cab = 0;

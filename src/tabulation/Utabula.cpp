@@ -108,7 +108,7 @@ bool LeDEF(DefTabulacao& def, const std::string& arquivo, bool sqlDisponivel) {
     if (arquivo == def.UltimoDEF) return false;
     std::string real = ResolveNome(arquivo);
     if (real.empty()) real = arquivo;
-    std::string texto = LeArquivoInteiro(real); // throws ErroES
+    std::string texto = LeTextoDeFora(real); // throws ErroES
 
     def.UltimoDEF = arquivo;
     // The dialog makes the DEF's folder current, so names relative to the folder the

@@ -1,6 +1,7 @@
 #include "query/ArquivoConsulta.h"
 
 #include "platform/Mensagens.h"
+#include "platform/Texto1252.h"
 #include "support/ApoioTeste.h"
 
 #include <filesystem>
@@ -32,6 +33,33 @@ TEST(ConsultaSQL, WritesTheThreeHeaderLinesAndReadsThemBack) {
     ConsultaSalva v = LeConsultaSQL(pasta / "v.sql");
     EXPECT_EQ(v.titulo, "");
     EXPECT_EQ(v.linhas, Linhas{"select 1"});
+}
+
+// A query saved by an editor in UTF-8, with or without a BOM, reads as python3
+// reads it: a BOM no longer hides the title line; 1252 files read as ever.
+TEST(ConsultaSQL, Utf8QueryFileReadsAsTheFileHoldsIt) {
+    const std::string sql1252 = "#\xD3" "bitos por m\xEAs\r\n#Saude\r\n#\r\nselect 'S\xE3o Paulo' as munic\xEDpio\r\n";
+    struct Caso {
+        const char* nome;
+        std::string bytes;
+        bool python;
+    } casos[] = {
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + ParaUtf8(sql1252), true},
+        {"UTF-8 without BOM", ParaUtf8(sql1252), true},
+        {"1252 as ever", sql1252, false},
+    };
+    teste::PastaTemporaria pasta;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string arquivo = pasta.Grava("q.sql", c.bytes);
+        const std::string texto = c.python ? teste::TextoUtf8PeloPython(arquivo) : sql1252;
+        const std::size_t fim = texto.find("\r\n");
+        const ConsultaSalva lida = LeConsultaSQL(arquivo);
+        EXPECT_EQ(lida.titulo, texto.substr(1, fim - 1));
+        EXPECT_EQ(lida.titulo, "\xD3" "bitos por m\xEAs");
+        EXPECT_EQ(lida.alias, "Saude");
+        EXPECT_EQ(lida.linhas, Linhas{texto.substr(texto.rfind("#\r\n") + 3, texto.size() - texto.rfind("#\r\n") - 5)});
+    }
 }
 
 TEST(ConsultaSQL, HeaderLinesAreTakenOnlyWhileTheyBeginWithHash) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <algorithm>
 #include <csignal>
 #include <sys/mount.h>
@@ -98,6 +99,15 @@ int Executa(const std::string& comando, std::string* saida) {
     int st = pclose(p);
     if (saida) *saida = out;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string TextoUtf8PeloPython(const std::string& arquivo) {
+    std::string saida;
+    const std::string programa = "import sys; sys.stdout.buffer.write(open(sys.argv[1], encoding='utf-8-sig', "
+                                 "newline='').read().encode('cp1252', 'replace'))";
+    if (Executa("/usr/bin/python3 -c \"" + programa + "\" '" + arquivo + "'", &saida) != 0)
+        throw std::runtime_error("python3 could not read " + arquivo);
+    return saida;
 }
 
 std::vector<PalavraPDF> PalavrasPDF(const std::string& pdf, double* larguraPagina, double* alturaPagina) {

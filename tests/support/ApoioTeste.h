@@ -65,6 +65,11 @@ bool MataDuranteTrabalho(const std::function<void(int avisa)>& trabalho, std::si
 // its standard output goes into *saida when given.
 int Executa(const std::string& comando, std::string* saida = nullptr);
 
+// A text file as python3 reads it with encoding 'utf-8-sig' (a UTF-8 file, its
+// byte-order mark dropped), given in 1252 with '?' for what the code page lacks.
+// Throws std::runtime_error when python3 cannot read it.
+std::string TextoUtf8PeloPython(const std::string& arquivo);
+
 // A word of a PDF page as pdftotext -bbox gives it, in points.
 struct PalavraPDF {
     std::string texto;

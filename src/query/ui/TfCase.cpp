@@ -113,7 +113,7 @@ void TfCase::bCNVClick() {
 void TfCase::CarregaCNV(const std::string& arquivo) {
     edCNV->setText(QString::fromStdString(arquivo));
     lbCNV->clear();
-    const std::string texto = LeArquivoInteiro(arquivo);
+    const std::string texto = LeTextoDeFora(arquivo);
     std::size_t p = 0;
     while (p < texto.size()) {
         std::size_t fim = texto.find('\n', p);

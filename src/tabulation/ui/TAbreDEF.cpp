@@ -25,7 +25,8 @@ namespace dorvan {
 std::string TituloDoDEF(const std::string& arquivo) {
     std::string texto;
     try {
-        texto = LeArquivoInteiro(arquivo);
+        // Only the title, for the list: the DEF itself tells of lost characters when opened.
+        texto = TextoDeOutroPrograma(LeArquivoInteiro(arquivo)).texto;
     } catch (const std::exception&) {
         return {};
     }

@@ -418,7 +418,7 @@ void TFFazDef::FileListBox1DblClick() {
 }
 
 void TFFazDef::CarregaTexto(const QString& caminho) {
-    const std::string bytes = LeArquivoInteiro(caminho.toStdString());
+    const std::string bytes = LeTextoDeFora(caminho.toStdString());
     Memo1->setText(ParaQString(bytes));
     Memo1->setModified(false);
 }
