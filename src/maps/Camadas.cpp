@@ -119,6 +119,8 @@ std::string InformacaoDoPonto(const std::string& arquivo, std::int64_t registro,
     return s;
 }
 
+namespace {
+
 std::optional<double> NumeroDaCamada(std::string_view campo) {
     std::string s;
     for (char c : campo)
@@ -128,9 +130,48 @@ std::optional<double> NumeroDaCamada(std::string_view campo) {
     return LeNumeroMaquina(s);
 }
 
-std::string AvisoSemCoordenadas(const std::string& arquivo, std::int64_t registros) {
-    return DeUtf8(arquivo) + ": " + Contagem(registros, "registro sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foi desenhado",
-                                     "registros sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foram desenhados");
+} // namespace
+
+void PercorreCamadaDBF(const CamadaDoMapa& c, bool dbfComCP850, bool soNomesInteiros, const AvisoCamada& aviso,
+                       const std::function<void(const PontoCamadaDBF&)>& ponto) {
+    DBFAberto d;
+    AbreCamadaDBF(d.h, c.ArquivoCamada);
+    if (d.h.Estado == 0) return; // OpenDBF has said why
+    int lat = 0, lon = 0, raio = 0, nome = 0;
+    for (int i = 1; i <= d.h.NumCampos; ++i) {
+        const std::string n = MaiusculasAscii(TiraBrancos(d.h.Campo(i).Nome));
+        if (soNomesInteiros ? n == "LATITUDE" : n == "Y" || Abreviacao(n, "LATITUDE")) lat = i;
+        if (soNomesInteiros ? n == "LONGITUDE" : n == "X" || Abreviacao(n, "LONGITUDE")) lon = i;
+        if (n == "RAIO") raio = i;
+        if (n == "NOME") nome = i;
+    }
+    if (lat == 0 || lon == 0) {
+        if (aviso) aviso(DeUtf8(c.ArquivoCamada) + SemLatLon);
+        return;
+    }
+    const LeitorCamposDBF leitor(d.h, dbfComCP850);
+    std::int64_t semCoordenadas = 0;
+    PontoCamadaDBF p;
+    for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
+        readDBF(d.h, n);
+        const char* reg = d.h.RegistroAtual;
+        const std::optional<double> y = NumeroDaCamada(leitor.Texto(reg, lat));
+        const std::optional<double> x = NumeroDaCamada(leitor.Texto(reg, lon));
+        if (!x || !y) {
+            ++semCoordenadas;
+            continue;
+        }
+        p.registro = n;
+        p.x = *x;
+        p.y = *y;
+        if (raio > 0) p.raio = LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio)));
+        if (nome > 0) p.nome = TiraBrancos(leitor.Texto(reg, nome));
+        ponto(p);
+    }
+    if (semCoordenadas > 0 && aviso)
+        aviso(DeUtf8(c.ArquivoCamada) + ": " +
+              Contagem(semCoordenadas, "registro sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foi desenhado",
+                       "registros sem LATITUDE ou LONGITUDE num\xE9rica n\xE3o foram desenhados"));
 }
 
 void DesenhaCamadaMapa(const VistaMapa& v, const CamadaDoMapa& c, const JanelaMapa* janela,
@@ -158,46 +199,16 @@ void DesenhaCamadaMapa(const VistaMapa& v, const CamadaDoMapa& c, const JanelaMa
 
 void DesenhaCamadaDBF(const VistaMapa& v, const CamadaDoMapa& c, std::int32_t k, bool dbfComCP850,
                       const DestinoDesenho& destino, const AvisoCamada& aviso) {
-    DBFAberto d;
-    AbreCamadaDBF(d.h, c.ArquivoCamada);
-    if (d.h.Estado == 0) return; // OpenDBF has said why
-    int lat = 0, lon = 0, raio = 0, nome = 0;
-    for (int i = 1; i <= d.h.NumCampos; ++i) {
-        const std::string n = MaiusculasAscii(TiraBrancos(d.h.Campo(i).Nome));
-        if (n == "Y" || Abreviacao(n, "LATITUDE")) lat = i;
-        if (n == "X" || Abreviacao(n, "LONGITUDE")) lon = i;
-        if (n == "RAIO") raio = i;
-        if (n == "NOME") nome = i;
-    }
-    if (lat == 0 || lon == 0) {
-        if (aviso) aviso(DeUtf8(c.ArquivoCamada) + SemLatLon);
-        return;
-    }
-    const LeitorCamposDBF leitor(d.h, dbfComCP850);
     PrimitivaMapa f;
-    std::int64_t semCoordenadas = 0;
-    for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
-        readDBF(d.h, n);
-        const char* reg = d.h.RegistroAtual;
-        const std::optional<double> y = NumeroDaCamada(leitor.Texto(reg, lat));
-        const std::optional<double> x = NumeroDaCamada(leitor.Texto(reg, lon));
-        if (!x || !y) {
-            ++semCoordenadas;
-            continue;
-        }
-        std::int32_t r = c.LarguraCamada;
-        if (raio > 0) r = std::clamp(Arredonda(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio)))), 0, 100000);
-        const PontoTela p = GeoParaTela(v, *x, *y);
+    PercorreCamadaDBF(c, dbfComCP850, false, aviso, [&](const PontoCamadaDBF& ponto) {
+        const std::int32_t r = ponto.raio ? std::clamp(Arredonda(*ponto.raio), 0, 100000) : c.LarguraCamada;
+        const PontoTela p = GeoParaTela(v, ponto.x, ponto.y);
         EstiloPonto(f, c, r);
         f.Pontos.assign(1, p);
-        f.Identificacao = static_cast<std::int64_t>(k) * PassoIdentificacaoCamada + n;
+        f.Identificacao = static_cast<std::int64_t>(k) * PassoIdentificacaoCamada + ponto.registro;
         destino(f);
-        if (c.ComLegenda && nome > 0) {
-            std::string s = TiraBrancos(leitor.Texto(reg, nome));
-            destino(TextoMapa(std::move(s), p, 0, AlinhaTexto::Acima));
-        }
-    }
-    if (semCoordenadas > 0 && aviso) aviso(AvisoSemCoordenadas(c.ArquivoCamada, semCoordenadas));
+        if (c.ComLegenda && ponto.nome) destino(TextoMapa(*ponto.nome, p, 0, AlinhaTexto::Acima));
+    });
 }
 
 std::vector<PontoGPX> LeCamadaGPX(const std::string& texto) {

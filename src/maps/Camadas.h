@@ -111,13 +111,24 @@ void DesenhaCamadas(const VistaMapa& v, const CamadasDoMapa& camadas, const Jane
 // no such record; a missing file throws ErroES.
 std::string InformacaoDoPonto(const std::string& arquivo, std::int64_t registro, bool dbfComCP850);
 
-// A number of a DBF text field: blanks removed, read with '.' as the decimal point,
-// else with ','; nothing when neither reads.
-std::optional<double> NumeroDaCamada(std::string_view campo);
-
-// What a DBF layer says of its records whose latitude or longitude is blank or not a
-// number: they are not drawn (a point at 0, 0 would be a place the file never named).
-std::string AvisoSemCoordenadas(const std::string& arquivo, std::int64_t registros);
+// A record of a DBF point layer with numeric coordinates, as the screen and the paper
+// draw it: its number, longitude and latitude, the RAIO field's number and the NOME
+// field's trimmed text (when the file has those fields).
+struct PontoCamadaDBF {
+    std::int64_t registro = 0;
+    double x = 0, y = 0;
+    std::optional<double> raio;
+    std::optional<std::string> nome;
+};
+// Hands each record of the layer's DBF with numeric coordinates to `ponto`, in order.
+// Fields by upper-cased name: "Y" or "LAT" .. "LATITUDE", "X" or "LON" .. "LONGITUDE",
+// "RAIO", "NOME"; `soNomesInteiros` takes only "LATITUDE" and "LONGITUDE" (the paper).
+// A number is read with its blanks removed, '.' first, then ','. Without the two
+// fields the file is named on `aviso` (SemLatLon) and nothing comes; records whose
+// latitude or longitude is blank or no number are counted and told once at the end (a
+// point at 0, 0 would be a place the file never named).
+void PercorreCamadaDBF(const CamadaDoMapa& c, bool dbfComCP850, bool soNomesInteiros, const AvisoCamada& aviso,
+                       const std::function<void(const PontoCamadaDBF&)>& ponto);
 
 // The radius of a proportional circle for |v| against the largest value M.
 std::int32_t RaioCirculo(double v, double maior, std::int32_t raioMaximo);

@@ -70,49 +70,20 @@ PontoTela GeoParaPapel(const TransformacaoPapel& p, double x, double y) {
 
 void ImprimeCamadaDBF(const VistaMapa& v, std::int32_t deslocaX, const CamadaDoMapa& c, const DestinoDesenho& destino,
                       const AvisoCamada& aviso) {
-    DBFAberto d;
-    AbreCamadaDBF(d.h, c.ArquivoCamada);
-    if (d.h.Estado == 0) return; // OpenDBF has said why
-    int lat = 0, lon = 0, raio = 0;
-    for (int i = 1; i <= d.h.NumCampos; ++i) {
-        const std::string n = MaiusculasAscii(TiraBrancos(d.h.Campo(i).Nome));
-        if (n == "LATITUDE") lat = i;
-        if (n == "LONGITUDE") lon = i;
-        if (n == "RAIO") raio = i;
-    }
-    if (lat == 0 || lon == 0) {
-        if (aviso) aviso(DeUtf8(c.ArquivoCamada) + SemLatLon);
-        return;
-    }
     PrimitivaMapa f;
     f.Figura = FiguraMapa::Circulo;
     f.Caneta = c.CorCamada;
     f.Preenchimento = c.CorCamada;
     f.ComPreenchimento = !c.Transparente;
     // Numbers only: the code page of the file's text does not matter here.
-    const LeitorCamposDBF leitor(d.h, false);
-    std::int64_t semCoordenadas = 0;
-    for (std::int64_t n = 1; n <= d.h.NumRegs; ++n) {
-        readDBF(d.h, n);
-        const char* reg = d.h.RegistroAtual;
-        const std::optional<double> y = NumeroDaCamada(leitor.Texto(reg, lat));
-        const std::optional<double> x = NumeroDaCamada(leitor.Texto(reg, lon));
-        if (!x || !y) {
-            ++semCoordenadas;
-            continue;
-        }
-        std::int32_t r = 3 * c.LarguraCamada;
-        if (raio > 0)
-            r = std::clamp(
-                static_cast<std::int32_t>(std::lround(LePrefixoNumerico(TiraBrancos(leitor.Texto(reg, raio))))), 0,
-                100000);
-        PontoTela p = GeoParaTela(v, *x, *y);
+    PercorreCamadaDBF(c, false, true, aviso, [&](const PontoCamadaDBF& ponto) {
+        PontoTela p = GeoParaTela(v, ponto.x, ponto.y);
         p.X += deslocaX;
-        f.Raio = r;
+        f.Raio = ponto.raio ? std::clamp(static_cast<std::int32_t>(std::lround(*ponto.raio)), 0, 100000)
+                            : 3 * c.LarguraCamada;
         f.Pontos.assign(1, p);
         destino(f);
-    }
-    if (semCoordenadas > 0 && aviso) aviso(AvisoSemCoordenadas(c.ArquivoCamada, semCoordenadas));
+    });
 }
 
 std::string DesenhaMapaPapel(const TabelaResultados& t, const std::string& nomeMapa, const OpcoesMapa& o,
