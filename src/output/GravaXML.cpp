@@ -143,7 +143,8 @@ std::string MarcaNota(const TabelaResultados& t, std::int32_t linha, std::int32_
 void CopiaModelo(SaidaTexto& s, const std::string& pasta, const char* nome, std::size_t maximo) {
     const std::string achado = ResolveNome((pasta.empty() ? std::string(".") : pasta) + "/" + nome);
     if (achado.empty()) return;
-    const std::string conteudo = LeArquivoInteiro(achado);
+    // The page is 1252: a fragment an editor saved in UTF-8 is converted.
+    const std::string conteudo = LeTextoDeFora(achado);
     std::size_t i = 0;
     while (i < conteudo.size()) {
         std::size_t f = conteudo.find('\n', i);

@@ -206,5 +206,28 @@ TEST_F(GravaHTMLTest, LongLinesOfTheStartFragmentAreCut) {
     EXPECT_NE(s.find("\r\n" + std::string(255, 'x') + "\r\n<center>"), std::string::npos);
 }
 
+// The page says it is 1252: a start fragment an editor saved in UTF-8, with or
+// without a BOM, reaches the browser (here xmllint) as the user wrote it.
+TEST_F(GravaHTMLTest, AStartFragmentInUtf8ReadsAsWritten) {
+    const std::string fragmento1252 = "<p>Secretaria de Sa\xFA" "de</p>\r\n";
+    struct Caso {
+        const char* nome;
+        std::string bytes;
+    } casos[] = {
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + ParaUtf8(fragmento1252)},
+        {"UTF-8 without BOM", ParaUtf8(fragmento1252)},
+        {"1252 as ever", fragmento1252},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PastaTemporaria p;
+        p.Grava("inicio.htm", c.bytes);
+        GravaHTML(TabelaExemplo(), p / "t.htm", p.Caminho().string());
+        std::string saida;
+        ASSERT_EQ(teste::Executa("xmllint --html --xpath 'string(/html/body/p[1])' '" + (p / "t.htm") + "' 2>/dev/null", &saida), 0);
+        EXPECT_EQ(saida, ParaUtf8("Secretaria de Sa\xFA" "de\n"));
+    }
+}
+
 } // namespace
 } // namespace dorvan
