@@ -10,7 +10,7 @@ namespace dorvan {
 using namespace importa;
 
 std::string ImportaBNA(const std::string& arquivo, const EscolheNomeFn& escolhe) {
-    LinhasTexto l(arquivo);
+    LinhasTexto l(arquivo, CodigoTexto::DeOutroPrograma);
     std::string linha;
     std::vector<std::string> candidatos;
     if (l.Le(linha))

@@ -111,7 +111,7 @@ std::string ImportaBNDBinario(const std::string& arquivo) {
 } // namespace
 
 std::string ImportaBND(const std::string& arquivo) {
-    LinhasTexto l(arquivo);
+    LinhasTexto l(arquivo, CodigoTexto::DeOutroPrograma);
     std::string primeira;
     l.Le(primeira);
     if (primeira.size() >= 17 && primeira.compare(1, 16, "Epi Map Boundary") == 0) return ImportaBNDBinario(arquivo);

@@ -44,7 +44,9 @@ std::string NomeMapaSaida(const std::string& entrada) {
 
 namespace dorvan::importa {
 
-LinhasTexto::LinhasTexto(std::string nome) : nome_(std::move(nome)), dados_(LeArquivoInteiro(nome_)) {}
+LinhasTexto::LinhasTexto(std::string nome, CodigoTexto codigo)
+    : nome_(std::move(nome)),
+      dados_(codigo == CodigoTexto::Declarado ? LeArquivoInteiro(nome_) : LeTextoDeFora(nome_)) {}
 
 bool LinhasTexto::Le(std::string& linha) {
     if (devolvida_) {

@@ -12,9 +12,14 @@
 namespace dorvan::importa {
 
 // The lines of a whole text file; a LF ends a line and a CR before it is dropped.
+// How a text file's bytes become the map's 1252: MIF and MID declare their code
+// page; the other text formats carry none, so UTF-8 another program saved is
+// recognised as text from outside (LeTextoDeFora).
+enum class CodigoTexto { Declarado, DeOutroPrograma };
+
 class LinhasTexto {
 public:
-    explicit LinhasTexto(std::string nome); // throws ErroES when it cannot be read
+    LinhasTexto(std::string nome, CodigoTexto codigo); // throws ErroES when it cannot be read
     bool Le(std::string& linha);            // false at the end of the file
     void Devolve();                         // the line read last comes again
     void Reinicia();

@@ -248,10 +248,10 @@ private:
 } // namespace
 
 std::string ImportaMIF(const std::string& arquivo, const EscolheNomeFn& escolhe) {
-    LinhasTexto mif(arquivo);
+    LinhasTexto mif(arquivo, CodigoTexto::Declarado);
     const std::string nomeMid = Companheiro(arquivo, ".MID");
     if (!std::filesystem::exists(nomeMid)) throw ErroES::DoSistema(nomeMid, ENOENT);
-    LinhasTexto mid(nomeMid);
+    LinhasTexto mid(nomeMid, CodigoTexto::Declarado);
 
     char separador = ',';
     Codificacao codificacao;

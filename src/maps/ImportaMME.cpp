@@ -24,7 +24,7 @@ bool InicioObjeto(const std::string& linha) { return linha.compare(0, 7, "[objec
 } // namespace
 
 std::string ImportaMME(const std::string& arquivo) {
-    LinhasTexto l(arquivo);
+    LinhasTexto l(arquivo, CodigoTexto::DeOutroPrograma);
     std::string linha, chave, valor;
     CabecalhoMapa c;
     while (l.Le(linha)) {

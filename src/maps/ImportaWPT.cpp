@@ -30,7 +30,7 @@ float CoordenadaGrau(const std::string& t) {
 } // namespace
 
 std::string ImportaWPT(const std::string& arquivo) {
-    LinhasTexto l(arquivo);
+    LinhasTexto l(arquivo, CodigoTexto::DeOutroPrograma);
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida);
     std::string linha;

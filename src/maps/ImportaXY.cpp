@@ -9,7 +9,7 @@ namespace dorvan {
 using namespace importa;
 
 std::string ImportaXY(const std::string& arquivo) {
-    LinhasTexto l(arquivo);
+    LinhasTexto l(arquivo, CodigoTexto::DeOutroPrograma);
     const std::string saida = NomeMapaSaida(arquivo);
     GravadorMapa g(saida);
     std::string linha;

@@ -190,6 +190,51 @@ TEST(ImportaXY, KindsFromClosureAndCount) {
     EXPECT_EQ(m.Cabecalho.MaxX, 7);
 }
 
+// Text map formats declare no code page: one an editor saved in UTF-8, with or
+// without a BOM, gives the names python3 reads; a 1252 file reads as ever.
+TEST(ImportadoresTexto, Utf8NamesReadAsTheFileHoldsThem) {
+    const std::string xy = "! coment\xE1rio\r\nunidades\r\nS\xE3o Paulo,7,8\r\n";
+    const std::string bna = "\"Goi\xE2nia\",\"S\xE3o Paulo\",1\r\n9,9\r\n";
+    const std::string mme = "[object 1]\r\ntype=point\r\nid=X9\r\nname=S\xE3o Paulo\r\n1=5,5\r\n";
+    struct Caso {
+        const char* nome;
+        std::string arquivo, bytes;
+        bool python;
+    } casos[] = {
+        {"XY in UTF-8 with BOM", "a.xy", "\xEF\xBB\xBF" + ParaUtf8(xy), true},
+        {"XY in UTF-8 without BOM", "b.xy", ParaUtf8(xy), true},
+        {"XY in 1252 as ever", "c.xy", xy, false},
+        {"BNA in UTF-8 with BOM", "d.bna", "\xEF\xBB\xBF" + ParaUtf8(bna), true},
+        {"BNA in 1252 as ever", "e.bna", bna, false},
+        {"MME in UTF-8 with BOM", "f.mme", "\xEF\xBB\xBF" + ParaUtf8(mme), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PastaTemporaria pasta;
+        const std::string nome = pasta.Grava(c.arquivo, c.bytes);
+        const std::string texto = c.python ? teste::TextoUtf8PeloPython(nome) : c.bytes;
+        MensagensRoteiro msg;
+        UsaMensagens usa(msg);
+        EscolhaGravada esc;
+        const std::string ext = c.arquivo.substr(2);
+        if (ext == "xy") {
+            ImportaXY(nome);
+        } else if (ext == "bna") {
+            ImportaBNA(nome, esc.Fn());
+        } else {
+            ImportaMME(nome);
+        }
+        const Mapa m = LeMapa(pasta / (c.arquivo.substr(0, 1) + ".MAP"));
+        ASSERT_EQ(m.Registros.size(), 1u);
+        EXPECT_EQ(m.Registros[0].Nome, "S\xE3o Paulo");
+        EXPECT_NE(texto.find(m.Registros[0].Nome), std::string::npos);
+        if (ext == "bna") {
+            EXPECT_EQ(esc.candidatos, (std::vector<std::string>{"\"Goi\xE2nia\"", "\"S\xE3o Paulo\""}));
+        }
+        EXPECT_TRUE(msg.Textos().empty());
+    }
+}
+
 TEST(ImportaMME, HeaderBoundsRunningCodesAndLoopSeparators) {
     PastaTemporaria pasta;
     const std::string nome =
