@@ -26,14 +26,16 @@ EsquemaR EsquemaDeTexto(const std::string& texto) {
     return e;
 }
 
-EsquemaR LeEsquemaR(const std::string& arquivo) { return EsquemaDeTexto(LeArquivoTexto(arquivo)); }
+// Schemes are edited by hand too, often saved in UTF-8.
+EsquemaR LeEsquemaR(const std::string& arquivo) { return EsquemaDeTexto(LeTextoDeFora(arquivo)); }
 
 std::vector<std::string> ListaEsquemasR(const std::string& pasta) {
     std::vector<std::string> itens;
     for (const std::string& nome : ListaArquivos(pasta, "*.rx")) {
         std::string titulo;
         try {
-            titulo = LeEsquemaR(pasta + nome).titulo;
+            // Only the title, for the list: the scheme tells of lost characters when opened.
+            titulo = EsquemaDeTexto(TextoDeOutroPrograma(LeArquivoInteiro(pasta + nome)).texto).titulo;
         } catch (const ErroES&) {
             // One unreadable file must not hide the rest of the library.
             continue;

@@ -2,6 +2,7 @@
 
 #include "../support/ApoioTeste.h"
 #include "platform/Erros.h"
+#include "platform/Texto1252.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,32 @@ TEST(EsquemaR, ElementsAreTrimmedMissingOnesEmptyAndOutsideTextIgnored) {
     EXPECT_EQ(e.exemplo, "");
     EXPECT_EQ(e.colsel, "");
     EXPECT_EQ(e.parametro2, "");
+}
+
+// A scheme an editor saved in UTF-8, with or without a BOM, reads as python3 reads
+// it, in the library's list too; a 1252 scheme reads as ever.
+TEST(EsquemaR, Utf8SchemeReadsAsTheFileHoldsIt) {
+    const std::string esquema1252 = "<titulo>Regress\xE3o</titulo>\r\n<script>\r\nm\xE9" "dia <- 1\r\n</script>\r\n";
+    struct Caso {
+        const char* nome;
+        std::string bytes;
+        bool python;
+    } casos[] = {
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + ParaUtf8(esquema1252), true},
+        {"UTF-8 without BOM", ParaUtf8(esquema1252), true},
+        {"1252 as ever", esquema1252, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::PastaTemporaria p;
+        const std::string arquivo = p.Grava("a.rx", c.bytes);
+        const EsquemaR lido = EsquemaDeTexto(c.python ? teste::TextoUtf8PeloPython(arquivo) : esquema1252);
+        const EsquemaR e = LeEsquemaR(arquivo);
+        EXPECT_EQ(e.titulo, lido.titulo);
+        EXPECT_EQ(e.titulo, "Regress\xE3o");
+        EXPECT_EQ(e.script, lido.script);
+        EXPECT_EQ(ListaEsquemasR(p.Caminho().string() + "/"), std::vector<std::string>{"Regress\xE3o [a.rx]"});
+    }
 }
 
 TEST(EsquemaR, UnreadableSchemeFileFailsWithFileError) {

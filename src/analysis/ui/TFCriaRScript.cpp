@@ -296,7 +296,7 @@ void TFCriaRScript::PosicionaCursor() {
 
 void TFCriaRScript::CarregaArquivo(const std::string& arquivo) {
     // Read first: an unreadable file leaves the editor as it was.
-    const std::string texto = LeArquivoTexto(arquivo);
+    const std::string texto = LeTextoDeFora(arquivo);
     DefineTexto(texto);
     PosicionaCursor();
 }
