@@ -52,7 +52,12 @@ std::vector<Passo> Roteiro::Proximos() {
     }
 }
 
-std::vector<std::string> Roteiro::Linhas(const std::string& texto) { return LinhasDoTexto(texto, 255); }
+std::vector<std::string> Roteiro::Linhas(const std::string& texto) {
+    // Names stay the bytes the disk has; only the mark an editor puts before UTF-8 goes.
+    std::string_view t = texto;
+    if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
+    return LinhasDoTexto(t, 255);
+}
 
 std::vector<std::string> Roteiro::ArquivosDaLinha(const std::string& linha) const {
     std::string l = BarrasNormais(TiraBrancos(linha));

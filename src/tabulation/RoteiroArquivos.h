@@ -24,6 +24,7 @@ public:
     // The steps up to and including the next pause (or to the end). Empty at the end.
     std::vector<Passo> Proximos();
 
+    // The lines of a list file (255 characters each), a leading UTF-8 byte-order mark left out.
     static std::vector<std::string> Linhas(const std::string& texto);
 
     // The files a list line names, in name order, each by its real name on disk.

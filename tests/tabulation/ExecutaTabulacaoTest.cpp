@@ -564,6 +564,8 @@ TEST_F(TabulacaoTeste, PeriodFooterComesFromTheFilesAsTheDefNamesThem) {
     pasta.Grava(inst + "/SEXO.CNV", "2 1\r\n" + LinhaCNV("", "1", "Masculino", "1") + "\r\n");
     pasta.Grava(inst + "/dados/ANOS.LST", "dados\\DO04*.DBF\r\n");
     pasta.Grava(inst + "/dados/V3.LST", "Adados2019v3\\DO19*.DBF\r\n");
+    // A list saved by an editor as UTF-8 opens with a byte-order mark.
+    pasta.Grava(inst + "/dados/UTF8.LST", "\xEF\xBB\xBF" "dados\\DO04*.DBF\r\n");
     for (const char* n : {"DO0411.DBF", "DO0412.DBF", "DO0501.DBF"})
         pasta.Grava(inst + "/dados/" + n, MontaRegistros(RegistrosA()));
     for (const char* n : {"DO1901.DBF", "DO1902.DBF", "DO1903.DBF"})
@@ -577,6 +579,7 @@ TEST_F(TabulacaoTeste, PeriodFooterComesFromTheFilesAsTheDefNamesThem) {
         {"Adados/*.LST", {"ANOS.LST"}, "Fonte: SIM, per\xEDodo Nov-Dez/2004"},
         {"AAdados2019v3\\DO*.DBF", {}, "Fonte: SIM, per\xEDodo Jan-Mar/2019"},
         {"Adados/*.LST", {"V3.LST"}, "Fonte: SIM, per\xEDodo Jan-Mar/2019"},
+        {"Adados/*.LST", {"UTF8.LST"}, "Fonte: SIM, per\xEDodo Nov-Dez/2004"},
     };
     for (const auto& c : casos) {
         const std::string arquivo = pasta.Grava(
