@@ -167,13 +167,12 @@ bool PreencheTabela(ConsultaBD& q, TabelaResultados& t, Progresso& progresso) {
         t.DefineCapLinhas(n);
         t.NumLinhas = n;
         if (excedeu) MensagensAtuais().Mostra("Limite de linhas excedido");
-        std::vector<std::pair<std::string, NaoNumericos>> avisos;
-        for (std::int32_t c = 1; c <= colunas; ++c)
-            if (semNumero[static_cast<std::size_t>(c)].quantos > 0)
-                avisos.emplace_back(t.NomeColuna(c), semNumero[static_cast<std::size_t>(c)]);
-        if (!avisos.empty())
-            MensagensAtuais().Mostra(
-                TextoNaoNumericos("Resultado da consulta", avisos, "(nulos inclusive) foram lidos como 0", "na linha"));
+        // Position 0, the label field, counts nothing.
+        const std::string naoNumeros = TextoNaoNumericos(
+            "Resultado da consulta", semNumero,
+            [&t](std::size_t c) { return std::optional<std::string>(t.NomeColuna(static_cast<std::int32_t>(c))); },
+            "(nulos inclusive) foram lidos como 0", "na linha");
+        if (!naoNumeros.empty()) MensagensAtuais().Mostra(naoNumeros);
     } catch (...) {
         LiberaTabela(t);
         throw;

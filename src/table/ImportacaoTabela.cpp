@@ -475,10 +475,9 @@ bool IncluiCamposDBF(TabelaResultados& t, const std::string& arquivo, const Esco
         AjustaLargura(t.Coluna(c));
     }
     if (rejeitados > 0) MensagensAtuais().Mostra(" Registros rejeitados = " + std::to_string(rejeitados));
-    std::vector<std::pair<std::string, NaoNumericos>> avisos;
-    for (std::size_t j = 0; j < campos.size(); ++j)
-        if (naoNumericos[j].quantos > 0) avisos.emplace_back(h.Campo(campos[j]).Nome, naoNumericos[j]);
-    if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
+    const std::string naoNumeros = TextoNaoNumericos(
+        arquivo, naoNumericos, [&](std::size_t j) { return std::optional<std::string>(h.Campo(campos[j]).Nome); });
+    if (!naoNumeros.empty()) MensagensAtuais().Mostra(naoNumeros);
     t.Modificada = true;
     return true;
 }

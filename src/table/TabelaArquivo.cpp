@@ -646,12 +646,15 @@ LeituraTabela LeTabelaDeTexto(TabelaResultados& t, const std::string& texto, con
     if (!res.tabela) t.DefineNumNotas(0);
     if (res.tabela && colunasNoArquivo > MaxColunas)
         MensagensAtuais().Mostra(MensagemColunasDemais(nome, colunasNoArquivo, MaxColunas));
-    std::vector<std::pair<std::string, NaoNumericos>> avisos;
-    for (std::int32_t c = 1; c <= t.NumColunas(); ++c)
-        if (naoNumericos[static_cast<std::size_t>(c)].quantos > 0)
-            avisos.emplace_back(t.NomeColuna(c), naoNumericos[static_cast<std::size_t>(c)]);
-    if (res.tabela && !avisos.empty())
-        MensagensAtuais().Mostra(TextoNaoNumericos(nome, avisos, TratadosTextoTabela, "na linha"));
+    // Columns from 1, and none past a dropped "DUMMY".
+    const std::string naoNumeros = TextoNaoNumericos(
+        nome, naoNumericos,
+        [&t](std::size_t c) {
+            const auto k = static_cast<std::int32_t>(c);
+            return k >= 1 && k <= t.NumColunas() ? std::optional<std::string>(t.NomeColuna(k)) : std::nullopt;
+        },
+        TratadosTextoTabela, "na linha");
+    if (res.tabela && !naoNumeros.empty()) MensagensAtuais().Mostra(naoNumeros);
     return res;
 }
 
@@ -775,10 +778,9 @@ bool LeDBFComoTabela(TabelaResultados& t, const std::string& arquivo, const Esco
     if (DBFIncompleto(h))
         MensagensAtuais().Mostra(DeUtf8(arquivo) + ": " + MotivoDBFIncompleto(h) + ". A tabela tem os " +
                                  std::to_string(h.NumRegs) + " registros que ele cont\xE9m.");
-    std::vector<std::pair<std::string, NaoNumericos>> avisos;
-    for (std::size_t j = 0; j < campos.size(); ++j)
-        if (naoNumericos[j].quantos > 0) avisos.emplace_back(h.Campo(campos[j]).Nome, naoNumericos[j]);
-    if (!avisos.empty()) MensagensAtuais().Mostra(TextoNaoNumericos(arquivo, avisos));
+    const std::string naoNumeros = TextoNaoNumericos(
+        arquivo, naoNumericos, [&](std::size_t j) { return std::optional<std::string>(h.Campo(campos[j]).Nome); });
+    if (!naoNumeros.empty()) MensagensAtuais().Mostra(naoNumeros);
     CloseDBF(h);
     return true;
 }
@@ -815,6 +817,16 @@ std::string TextoNaoNumericos(const std::string& arquivo,
                  ")";
     }
     return texto;
+}
+
+std::string TextoNaoNumericos(const std::string& arquivo, const std::vector<NaoNumericos>& contagens,
+                              const std::function<std::optional<std::string>(std::size_t)>& nome,
+                              const std::string& tratados, const std::string& onde) {
+    std::vector<std::pair<std::string, NaoNumericos>> campos;
+    for (std::size_t k = 0; k < contagens.size(); ++k)
+        if (contagens[k].quantos > 0)
+            if (std::optional<std::string> n = nome(k)) campos.emplace_back(std::move(*n), contagens[k]);
+    return campos.empty() ? std::string() : TextoNaoNumericos(arquivo, campos, tratados, onde);
 }
 
 } // namespace dorvan

@@ -115,6 +115,12 @@ struct NaoNumericos {
 std::string TextoNaoNumericos(const std::string& arquivo,
                               const std::vector<std::pair<std::string, NaoNumericos>>& campos,
                               const std::string& tratados = "foram lidos como 0", const std::string& onde = "no registro");
+// The same of counts kept by position: each position that counted any is named by
+// `nome` (nullopt leaves it out), in order; empty when there is nothing to tell.
+std::string TextoNaoNumericos(const std::string& arquivo, const std::vector<NaoNumericos>& contagens,
+                              const std::function<std::optional<std::string>(std::size_t)>& nome,
+                              const std::string& tratados = "foram lidos como 0",
+                              const std::string& onde = "no registro");
 // What the text-table readers make of a value field that is no number (CampoEhNumero):
 // the number its digits form, 0 when it has none.
 inline constexpr const char* TratadosTextoTabela = "foram lidos pelos algarismos que cont\xEAm (0 quando n\xE3o h\xE1)";

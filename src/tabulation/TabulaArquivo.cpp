@@ -342,17 +342,16 @@ void Trabalhador::TabulaArquivo(const std::string& caminho, ResultadoArquivo& r,
     for (auto& s : selecoes_)
         avisa(s);
     // Only for a file read in full: one left out of the table added nothing.
-    std::vector<std::pair<std::string, NaoNumericos>> avisos;
-    for (std::size_t k = 0; k < nIncr; ++k)
-        if (naoNumericos[k].quantos > 0 &&
-            std::find(campoIncr.begin(), campoIncr.begin() + static_cast<std::ptrdiff_t>(k), campoIncr[k]) ==
-                campoIncr.begin() + static_cast<std::ptrdiff_t>(k))
-            avisos.emplace_back(h.Campo(campoIncr[k]).Nome, naoNumericos[k]);
-    if (ok && !avisos.empty())
-        r.eventos.push_back(
-            {Evento::ValoresInvalidos,
-             TextoNaoNumericos(SemPasta(h.Nome), avisos,
-                               "foram somados como 0, ou como o n\xFAmero com que come\xE7" "am,")});
+    // A field summed in several increments is named once, at its first.
+    const auto primeiroDoCampo = [&](std::size_t k) -> std::optional<std::string> {
+        const auto inicio = campoIncr.begin(), aqui = inicio + static_cast<std::ptrdiff_t>(k);
+        if (std::find(inicio, aqui, campoIncr[k]) != aqui) return std::nullopt;
+        return h.Campo(campoIncr[k]).Nome;
+    };
+    const std::string naoNumeros =
+        TextoNaoNumericos(SemPasta(h.Nome), naoNumericos, primeiroDoCampo,
+                          "foram somados como 0, ou como o n\xFAmero com que come\xE7" "am,");
+    if (ok && !naoNumeros.empty()) r.eventos.push_back({Evento::ValoresInvalidos, naoNumeros});
 }
 
 } // namespace dorvan::tabulacao
